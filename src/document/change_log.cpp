@@ -1,0 +1,20 @@
+#include "change_log.h"
+
+namespace bl {
+
+void appendChange(QString& list, std::int32_t offset) {
+    list += QString::number(offset); // plain digits whatever the locale
+    list += QLatin1Char(',');
+}
+
+std::vector<std::int32_t> listedOffsets(const QString& list) {
+    std::vector<std::int32_t> offsets;
+    const auto parts = QStringView(list).split(QLatin1Char(','));
+    // Every item ends with ",", so the last part is always empty.
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        offsets.push_back(parts[i].toInt());
+    }
+    return offsets;
+}
+
+} // namespace bl

@@ -1,0 +1,22 @@
+#pragma once
+// The vertical scroll bar whose value is the page shown. 16-bit range, steps of 1.
+#include <functional>
+
+namespace bl {
+
+class ScrollBar {
+public:
+    virtual ~ScrollBar() = default;
+    virtual int value() const = 0;
+    // Raises change synchronously when the value differs (also from inside change).
+    virtual void setValue(int value) = 0;
+    virtual int maximum() const = 0;
+    // Lowering the maximum below the value moves the value and raises change.
+    virtual void setMaximum(int maximum) = 0;
+    virtual void show() = 0;
+    virtual bool isVisible() const = 0;
+
+    std::function<void()> change;
+};
+
+} // namespace bl

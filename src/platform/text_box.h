@@ -1,0 +1,46 @@
+#pragma once
+// A single-line in-place editor laid over the dump, placed in points.
+#include <QString>
+#include <functional>
+
+namespace bl {
+
+inline constexpr int kKeyBackspace = 8;
+inline constexpr int kKeyPageUp = 33;
+inline constexpr int kKeyPageDown = 34;
+
+class TextBox {
+public:
+    virtual ~TextBox() = default;
+
+    virtual void move(double left, double top, double width, double height) = 0;
+    virtual double left() const = 0;
+    virtual double top() const = 0;
+    virtual double width() const = 0;
+    virtual double height() const = 0;
+
+    virtual QString text() const = 0;
+    // Replaces the text, puts the caret at 0 and raises change once.
+    virtual void setText(const QString& text) = 0;
+
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    virtual bool isVisible() const = 0;
+    virtual void setFocus() = 0;
+    virtual bool hasFocus() const = 0;
+
+    virtual int selStart() const = 0;
+    virtual int selLength() const = 0;
+    virtual void setSelection(int start, int length) = 0;
+    // End of the selection, or the caret position when nothing is selected.
+    virtual int selectionEnd() const = 0;
+
+    // Events. keyPress gets the character code by reference; 0 cancels the key.
+    // keyDown gets the key code (33 Page Up, 34 Page Down) and modifier bits.
+    // change runs synchronously after every change of the text, by code too.
+    std::function<void(int& keyAscii)> keyPress;
+    std::function<void(int keyCode, int shift)> keyDown;
+    std::function<void()> change;
+};
+
+} // namespace bl
