@@ -1,5 +1,8 @@
 #include "change_log.h"
 
+#include <QList>
+#include <QStringView>
+
 namespace bl {
 
 void appendChange(QString& list, std::int32_t offset) {

@@ -20,7 +20,7 @@ inline const QString kMsgSelOffPage = QStringLiteral("Ughh sel off page?!");
 
 struct FormState {
     QString LoadedFile;                 // empty until a file is loaded
-    FileBytes FileBytes;                // the whole file
+    bl::FileBytes FileBytes;            // the whole file
     std::vector<QString> PageChanges;   // one change list per page
     std::int32_t SelectedOffset = -1;   // -1: nothing selected
     bool FileChanged = false;

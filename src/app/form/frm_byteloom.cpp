@@ -1,0 +1,177 @@
+#include "frm_byteloom.h"
+
+#include "dump_text.h"
+#include "geometry.h"
+#include "hex_text.h"
+#include "keystroke.h"
+#include "page_model.h"
+#include "paging.h"
+#include "selection.h"
+
+namespace bl {
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString repeated(const QString& text, int times) { return text.repeated(times); }
+
+QString editingCaption(const QString& path) { return QStringLiteral("Editing ") + path; }
+} // namespace
+
+FrmByteloom::FrmByteloom(FormServices services)
+    : s_(services),
+      ctx_(st_, FormControls{s_.picDisp, s_.txtEdit, s_.txtChr, s_.scroll, s_.mnuPopup, s_.dialogs}),
+      cmnDlg_(s_.dialogs, s_.files) {
+    ctx_.menuClick = [this](int index) { mnuOption_Click(index); };
+    s_.mnuPopup.setItems(kMenuCaptions);
+    s_.picDisp.mouseDown = [this](int button, int shift, float x, float y) {
+        picDispMouseDown(ctx_, button, shift, x, y);
+    };
+    s_.picDisp.dropped = [this](const QStringList& files) { picDisp_OLEDragDrop(files); };
+    s_.txtEdit.keyPress = [this](int& key) { txtEditKeyPress(ctx_, key); };
+    s_.txtEdit.keyDown = [this](int key, int shift) { txtEditKeyDown(ctx_, key, shift); };
+    s_.txtEdit.change = [this] { txtEditChange(ctx_); };
+    s_.txtChr.keyPress = [this](int& key) { txtChrKeyPress(ctx_, key); };
+    s_.txtChr.change = [this] { txtChrChange(ctx_); };
+    s_.scroll.change = [this] { scrollChange(ctx_); };
+    s_.window.unload = [this] { Form_Unload(); };
+}
+
+void FrmByteloom::Form_Load(const QString& commandLine) {
+    st_.SelectedOffset = -1;
+    printStartupText();
+    if (commandLine.isEmpty()) {
+        return;
+    }
+    QString path = commandLine;
+    path.remove(QLatin1Char('"'));
+    if (FileExists(path)) {
+        loadfile(path);
+    }
+}
+
+void FrmByteloom::printStartupText() {
+    Surface& pic = s_.picDisp;
+    pic.clear();
+    pic.setFontSize(20);
+    pic.print(QStringLiteral("Quimbys Byteloom v.1") + repeated(kCrLf, 6));
+    pic.setFontSize(12);
+    pic.print(QStringLiteral("Drop File here to edit") + repeated(kCrLf, 4) +
+              QStringLiteral("Note: If you change the font size, face or") + kCrLf +
+              QStringLiteral("picDisp Scale mode you will break everything...") +
+              repeated(kCrLf, 2) + QStringLiteral("so ughh...dont ! :P") + repeated(kCrLf, 4) +
+              QStringLiteral("pssst...Dont let this cheesy start up screen sway") + kCrLf +
+              QStringLiteral("you..this is a decent framework."));
+    pic.setFontSize(9);
+}
+
+void FrmByteloom::Form_Unload() { askAboutUnsavedChanges(); }
+
+void FrmByteloom::picDisp_OLEDragDrop(const QStringList& files) {
+    if (files.isEmpty()) {
+        return;
+    }
+    if (FileExists(files.front())) {
+        loadfile(files.front());
+    }
+}
+
+bool FrmByteloom::FileExists(const QString& path) { return !path.isEmpty() && s_.files.exists(path); }
+
+void FrmByteloom::askAboutUnsavedChanges() {
+    // A Yes whose save fails asks again rather than lose the edits; No goes on.
+    while (st_.FileChanged) {
+        const int answer =
+            s_.dialogs.messageBox(kMsgUnsavedChanges, kYesNo + kIconInformation, kAppTitle);
+        if (answer != kAnswerYes || SaveChanges(st_.LoadedFile)) {
+            return;
+        }
+    }
+}
+
+void FrmByteloom::loadfile(const QString& path) {
+    askAboutUnsavedChanges();
+    // Read first: only a complete read replaces the document.
+    ReadResult read = s_.files.readWhole(path);
+    if (!read.ok) {
+        s_.dialogs.messageBox(QStringLiteral("Cannot open \"%1\": %2.").arg(path, read.error),
+                              kOkOnly + kIconExclamation, kAppTitle);
+        return;
+    }
+    s_.picDisp.removePicture();
+    st_.LoadedFile = path;
+    s_.scroll.show();
+    s_.window.setCaption(editingCaption(st_.LoadedFile));
+    st_.FileBytes = std::move(read.bytes);
+    const std::int32_t last = lastPageIndex(ctx_.fileLength());
+    st_.PageChanges.assign(static_cast<std::size_t>(last) + 1, QString());
+    st_.FileChanged = false;
+    ClearSelection(ctx_, true);
+    s_.scroll.setValue(0);
+    s_.scroll.setMaximum(last);
+    s_.window.show();
+    showPage0();
+}
+
+void FrmByteloom::showPage0() {
+    s_.picDisp.clear();
+    s_.picDisp.print(HexDumpByteArray(st_.FileBytes, 0, kPageSize - 1,
+                                      [this](const QString& text) { ctx_.notice(text); }));
+}
+
+bool FrmByteloom::SaveChanges(const QString& path) {
+    QString target = path;
+    const bool askForName = target.isEmpty();
+    if (askForName) {
+        target = cmnDlg_.ShowSave(s_.window.programFolder(), 4, kTitleSaveAs);
+        if (target.isEmpty()) {
+            return false;
+        }
+    }
+    // Write first: the edits count as saved only once the file holds them.
+    const WriteResult written = s_.files.writeWhole(target, st_.FileBytes);
+    if (!written.ok) {
+        s_.dialogs.messageBox(
+            QStringLiteral("Could not save \"%1\": %2.\r\nYour changes have not been saved.")
+                .arg(target, written.error),
+            kOkOnly + kIconExclamation, kAppTitle);
+        return false;
+    }
+    if (askForName) {
+        st_.LoadedFile = target;
+        s_.window.setCaption(editingCaption(st_.LoadedFile));
+    }
+    st_.FileChanged = false;
+    st_.PageChanges.assign(static_cast<std::size_t>(s_.scroll.maximum()) + 1, QString());
+    scrollChange(ctx_);
+    return true;
+}
+
+void FrmByteloom::mnuOption_Click(int index) {
+    switch (index) {
+    case 0:
+        SaveChanges(st_.LoadedFile);
+        break;
+    case 1:
+        SaveChanges();
+        break;
+    case 2:
+        jumpToOffset();
+        break;
+    default:
+        break;
+    }
+}
+
+void FrmByteloom::jumpToOffset() {
+    const QString answer = s_.dialogs.inputBox(kPromptJumpTo, kAppTitle);
+    const std::int32_t n = cHex(answer);
+    std::int32_t page = RoundUp(n, kPageSize) / kPageSize;
+    if (page < 0) {
+        page = 0;
+    }
+    ScrollBar& scroll = s_.scroll;
+    scroll.setValue(page > scroll.maximum() ? scroll.maximum() : page);
+}
+
+} // namespace bl

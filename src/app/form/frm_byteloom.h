@@ -1,0 +1,74 @@
+#pragma once
+// The editor's one window: it owns the document state for the life of the process,
+// handles start-up, drops, closing, loading, saving and the popup menu's commands,
+// and wires the controls' events to the editing procedures.
+#include "cmn_dlg.h"
+#include "files.h"
+#include "form_context.h"
+#include "window.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace bl {
+
+inline const QString kMsgUnsavedChanges =
+    QStringLiteral("File been changed since last save, would you like to save it now?");
+inline const QString kPromptJumpTo =
+    QStringLiteral("Enter Hex Offset to jump to, note it will be stepped to &H200 boundry");
+inline const QString kTitleSaveAs = QStringLiteral("Save File As");
+inline const QStringList kMenuCaptions = {QStringLiteral("Save Changes"), QStringLiteral("Save As"),
+                                          QStringLiteral("JumpTo Offset")};
+
+struct FormServices {
+    Window& window;
+    Surface& picDisp;
+    TextBox& txtEdit;
+    TextBox& txtChr;
+    ScrollBar& scroll;
+    PopupMenu& mnuPopup;
+    Dialogs& dialogs;
+    Files& files;
+};
+
+class FrmByteloom {
+public:
+    explicit FrmByteloom(FormServices services);
+    FrmByteloom(const FrmByteloom&) = delete;
+    FrmByteloom& operator=(const FrmByteloom&) = delete;
+
+    // Start-up: the start-up text, then the file the command line names, if it exists.
+    void Form_Load(const QString& commandLine);
+    // Closing: asks about unsaved edits; the window then closes and the program ends.
+    void Form_Unload();
+    // A drop on the dump surface: the first file, if it exists.
+    void picDisp_OLEDragDrop(const QStringList& files);
+
+    // Makes a file the document. Unreadable, empty or too large files are refused
+    // with a message and the open document stays as it was.
+    void loadfile(const QString& path);
+    // Writes the document to path, or to a name asked for when path is empty.
+    // Returns true when the file now holds the document.
+    bool SaveChanges(const QString& path = {});
+    // The popup menu's commands: 0 Save Changes, 1 Save As, 2 JumpTo Offset.
+    void mnuOption_Click(int index);
+
+    bool FileExists(const QString& path);
+
+    const FormState& state() const { return st_; }
+    FormContext& context() { return ctx_; }
+    CmnDlg& cmnDlg() { return cmnDlg_; }
+
+private:
+    void askAboutUnsavedChanges();
+    void jumpToOffset();
+    void printStartupText();
+    void showPage0();
+
+    FormServices s_;
+    FormState st_;
+    FormContext ctx_;
+    CmnDlg cmnDlg_;
+};
+
+} // namespace bl

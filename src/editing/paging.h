@@ -1,0 +1,15 @@
+#pragma once
+// Drawing the page whose index is the scroll bar's value.
+#include "form_context.h"
+
+namespace bl {
+
+// The scroll bar's change handler: clears the surface, hides the editors, prints the
+// page and re-highlights its edited bytes. A page that cannot be drawn is absorbed;
+// when it was the last page the view steps back and the page leaves the range.
+void scrollChange(FormContext& ctx);
+
+// Page Up / Page Down in the hex editor.
+void txtEditKeyDown(FormContext& ctx, int keyCode, int shift);
+
+} // namespace bl

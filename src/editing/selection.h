@@ -1,0 +1,24 @@
+#pragma once
+// Selecting a byte with the mouse and laying an in-place editor over it.
+#include "form_context.h"
+
+#include <cstdint>
+
+namespace bl {
+
+// Repaints one byte in both columns, highlighted (and selected) or plain.
+void SelectByte(FormContext& ctx, std::int64_t offset, bool selected);
+
+// Hides both editors; then forgets the selection or repaints the selected byte plain.
+void ClearSelection(FormContext& ctx, bool forget);
+
+// Selects a byte and opens the hex editor over its hex cell.
+void EditByte(FormContext& ctx, std::int64_t offset);
+
+// Selects the byte under a snapped character cell and opens the character editor.
+void EditChar(FormContext& ctx, double x, double y);
+
+// A mouse press on the dump surface: the left button selects, any other opens the menu.
+void picDispMouseDown(FormContext& ctx, int button, int shift, float X, float Y);
+
+} // namespace bl
