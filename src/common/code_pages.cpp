@@ -59,7 +59,9 @@ constexpr std::array<char16_t, 32> kAnsi1252High = {
 
 } // namespace
 
-QChar oem437ToUnicode(std::uint8_t byte) { return QChar(kOem437[byte]); }
+QChar oem437ToUnicode(std::uint8_t byte) {
+    return QChar(kOem437[byte]);
+}
 
 QChar ansi1252ToUnicode(std::uint8_t byte) {
     if (byte >= 0x80 && byte <= 0x9F) {

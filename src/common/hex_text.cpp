@@ -20,7 +20,9 @@ int hexDigitValue(QChar c) {
     return -1;
 }
 
-bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool isBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
 
 } // namespace
 
@@ -76,6 +78,8 @@ std::optional<std::int32_t> parseHex32(const QString& text) {
     return static_cast<std::int32_t>(value);
 }
 
-std::int32_t cHex(const QString& v) { return parseHex32(v).value_or(0); }
+std::int32_t cHex(const QString& v) {
+    return parseHex32(v).value_or(0);
+}
 
 } // namespace bl

@@ -27,8 +27,12 @@ template <typename Int> Int toWhole(double value) {
 
 } // namespace
 
-std::int32_t toWhole32(double value) { return toWhole<std::int32_t>(value); }
+std::int32_t toWhole32(double value) {
+    return toWhole<std::int32_t>(value);
+}
 
-std::int16_t toWhole16(double value) { return toWhole<std::int16_t>(value); }
+std::int16_t toWhole16(double value) {
+    return toWhole<std::int16_t>(value);
+}
 
 } // namespace bl

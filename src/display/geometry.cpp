@@ -45,7 +45,9 @@ std::int32_t RoundUp(double s, std::int32_t step) {
     return n - n % step;
 }
 
-std::int32_t snapY(double it) { return RoundUp(it, kRowHeight); }
+std::int32_t snapY(double it) {
+    return RoundUp(it, kRowHeight);
+}
 
 std::optional<std::int32_t> SnapX(double it) {
     const std::int32_t i = toWhole16(it);

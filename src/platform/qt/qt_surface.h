@@ -1,0 +1,142 @@
+#pragma once
+// The dump surface on Qt: a sunken frame whose drawing area keeps what is drawn
+// on it until it is cleared. Drawing goes into an image of the drawing area; the
+// frame only copies that image to the screen.
+#include "surface.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFrame>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QSize>
+#include <variant>
+#include <vector>
+
+namespace bl {
+
+// The face every size of the surface's font is drawn in: DejaVu Sans Mono, with
+// glyphs for all of code page 437. Hinted fully; small sizes are drawn without
+// antialiasing so that the 12-pixel dump stays as sharp as a bitmap font.
+QFont dumpFace(int pixelSize);
+
+// The pixel size (at 96 dpi) of the face for a font size in points: the largest
+// whose line height does not exceed that size, so 9 points fits the 6 x 9 point
+// cell (10 px: advance 6 px, line height 11.6 px in a cell of 8 x 12 px).
+int dumpPixelSize(double points);
+
+// The 9-point dump font with each character spaced out to the 8-pixel cell, for
+// the in-place editors, so that their text stands where the dump's does.
+QFont dumpCellFont();
+
+// The drawing of the surface, without a widget: an image of the drawing area at a
+// device pixel ratio, the print position, colours and font size. Everything drawn
+// since the last clear is also kept as a list of operations, so that a new size or
+// pixel ratio draws it all again sharply instead of scaling the old image.
+class SurfaceCanvas : public Surface {
+public:
+    // areaPx: the drawing area in logical pixels (96 per inch).
+    explicit SurfaceCanvas(QSize areaPx = QSize(629, 384), qreal pixelRatio = 1.0);
+
+    // Changing either redraws what is on the canvas.
+    void setAreaSize(QSize areaPx);
+    void setPixelRatio(qreal ratio);
+    QSize areaSize() const { return area_; }
+    qreal pixelRatio() const { return ratio_; }
+
+    // The start-up picture, drawn from the top-left corner at its pixel size.
+    void setPicture(const QImage& picture);
+    bool hasPicture() const { return !picture_.isNull(); }
+
+    // The drawing area in device pixels (device pixel ratio 1).
+    const QImage& pixels() const { return pixels_; }
+    // The same, carrying its device pixel ratio.
+    QImage image() const;
+
+    void clear() override;
+    void print(const QString& text) override;
+    void setPosition(double x, double y) override;
+    double currentX() const override { return x_; }
+    double currentY() const override { return y_; }
+    Colorref foreColor() const override { return fore_; }
+    void setForeColor(Colorref color) override { fore_ = color; }
+    Colorref backColor() const override { return kDumpBackground; }
+    void fillCells(double x, double y, int cells, Colorref color) override;
+    void setFontSize(double points) override;
+    void removePicture() override;
+
+    double fontSize() const { return fontSize_; }
+    // Height of one line of the current font size, in points (9 for the dump size).
+    double lineHeight() const;
+
+private:
+    struct FillOp {
+        QRectF rectPt;
+        QColor color;
+    };
+    struct TextOp {
+        QPointF atPt;
+        QString text;
+        QColor color;
+        double fontSize;
+    };
+    using Op = std::variant<FillOp, TextOp>;
+
+    bool dumpSize() const;
+    double advancePt(const QString& line) const;
+    void redraw();
+    void drawBackground();
+    void draw(const FillOp& op);
+    void draw(const TextOp& op);
+    void record(Op op);
+
+    QSize area_;
+    qreal ratio_;
+    QImage pixels_;
+    QImage picture_;
+    std::vector<Op> ops_;
+    double x_ = 0;
+    double y_ = 0;
+    Colorref fore_ = kDumpText;
+    double fontSize_ = kCellHeight;
+    QFont logicalFont_; // the current size at 96 dpi, for measuring
+};
+
+class QtSurface : public QFrame, public Surface {
+    Q_OBJECT
+public:
+    explicit QtSurface(QWidget* parent = nullptr);
+
+    void clear() override;
+    void print(const QString& text) override;
+    void setPosition(double x, double y) override;
+    double currentX() const override { return canvas_.currentX(); }
+    double currentY() const override { return canvas_.currentY(); }
+    Colorref foreColor() const override { return canvas_.foreColor(); }
+    void setForeColor(Colorref color) override { canvas_.setForeColor(color); }
+    Colorref backColor() const override { return canvas_.backColor(); }
+    void fillCells(double x, double y, int cells, Colorref color) override;
+    void setFontSize(double points) override;
+    void removePicture() override;
+
+    // The drawing area as drawn, at the widget's device pixel ratio.
+    QImage image();
+    const SurfaceCanvas& canvas() const { return canvas_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // Follows the drawing area's size and the screen's pixel ratio.
+    void syncCanvas();
+    void drawn();
+
+    SurfaceCanvas canvas_;
+};
+
+} // namespace bl

@@ -1,0 +1,421 @@
+// Start-up, loading, dropping, saving, closing and the popup menu's commands of
+// the real form.
+#include "form_fixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using bl::test::FormFixture;
+
+class FormDocument : public QObject {
+    Q_OBJECT
+private slots:
+    void startsOnTheStartupScreen();
+    void pageModel_data();
+    void pageModel();
+    void commandLine_data();
+    void commandLine();
+    void dropOpensTheFirstExistingFile();
+    void badFilesAreRefusedAndTheDocumentKept_data();
+    void badFilesAreRefusedAndTheDocumentKept();
+    void loadingResetsPageAndSelection();
+    void saveChangesWritesAndClearsMarks();
+    void saveAsCancelKeepsEverything();
+    void saveAsOntoLongerFileTruncates();
+    void saveAsNewNameBecomesTheDocument();
+    void overwriteQuestionNo();
+    void failedSaveKeepsTheEditsUnsaved();
+    void unsavedQuestionOnClose_data();
+    void unsavedQuestionOnClose();
+    void unsavedQuestionOnLoad();
+    void failedSaveAtQuestionAsksAgain();
+    void jumpTo_data();
+    void jumpTo();
+    void jumpToShownPageLeavesItAlone();
+};
+
+namespace {
+const QString kQuestion = bl::kMsgUnsavedChanges;
+
+// Edits byte `offset` of page 0 to `digits` through the real editor.
+void edit(FormFixture& f, int offset, const QString& digits) {
+    f.clickByte(offset);
+    FormFixture::type(digits);
+}
+} // namespace
+
+void FormDocument::startsOnTheStartupScreen() {
+    FormFixture f;
+    QCOMPARE(f.host.caption(), QStringLiteral("Byteloom"));
+    QVERIFY(!f.scrollBar()->isVisible());
+    QCOMPARE(f.st().SelectedOffset, -1);
+    QVERIFY(f.st().LoadedFile.isEmpty());
+    // Something (picture and text) is drawn on the surface.
+    const QImage img = f.host.surfaceImage();
+    QVERIFY(img.pixelColor(img.width() / 2, img.height() / 2) != QColor(224, 224, 224) ||
+            img.pixelColor(10, 10) != QColor(224, 224, 224));
+}
+
+void FormDocument::pageModel_data() {
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("maximum");
+    for (auto [len, max] : {std::pair{1, 0}, {511, 0}, {512, 0}, {513, 1}, {767, 1}, {768, 1},
+                            {1000, 1}, {1024, 1}}) {
+        QTest::addRow("%d bytes", len) << len << max;
+    }
+}
+
+void FormDocument::pageModel() {
+    QFETCH(int, length);
+    QFETCH(int, maximum);
+    FormFixture f;
+    const QString p = f.load(FormFixture::counting(length));
+    QCOMPARE(f.host.caption(), QStringLiteral("Editing ") + p);
+    QCOMPARE(f.scrollBar()->maximum(), maximum);
+    QCOMPARE(f.scrollBar()->value(), 0);
+    QVERIFY(f.scrollBar()->isVisible());
+    QCOMPARE(f.st().PageChanges.size(), static_cast<size_t>(maximum + 1));
+    f.scrollBar()->setValue(maximum);
+    // The last byte of the file can be selected; the cell after it cannot.
+    const int lastOnPage = (length - 1) % 512;
+    f.clickByte(lastOnPage);
+    QCOMPARE(f.st().SelectedOffset, length - 1);
+    if (lastOnPage < 511) {
+        f.clickByte(lastOnPage + 1);
+        QCOMPARE(f.st().SelectedOffset, -1);
+    }
+}
+
+void FormDocument::commandLine_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("commandLine"); // %1 is the folder
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("blanks, no quotes") << "a b c.bin" << "%1/a b c.bin" << true;
+    QTest::newRow("blanks, quoted") << "a b c.bin" << "\"%1/a b c.bin\"" << true;
+    QTest::newRow("quotes anywhere") << "x.bin" << "%1/\"x\".bin" << true;
+    QTest::newRow("two paths are one") << "x.bin" << "%1/x.bin %1/x.bin" << false;
+    QTest::newRow("missing file") << "x.bin" << "%1/nothing.bin" << false;
+    QTest::newRow("a folder") << "x.bin" << "%1" << false;
+}
+
+void FormDocument::commandLine() {
+    QFETCH(QString, fileName);
+    QFETCH(QString, commandLine);
+    QFETCH(bool, opens);
+    FormFixture f;
+    const QString p = f.writeFile(fileName, "hello");
+    f.form->Form_Load(commandLine.arg(f.dir.path()));
+    QCOMPARE(f.st().LoadedFile, opens ? p : QString());
+    QCOMPARE(f.host.caption(), opens ? QStringLiteral("Editing ") + p : QStringLiteral("Byteloom"));
+    QVERIFY(f.dialogs.messages().isEmpty());
+}
+
+void FormDocument::dropOpensTheFirstExistingFile() {
+    FormFixture f;
+    const QString a = f.writeFile("a.bin", "AAAA");
+    const QString b = f.writeFile("b.bin", "BBBB");
+    f.host.picDisp().dropped({f.dir.path()}); // a folder
+    f.host.picDisp().dropped({});             // a drop without files
+    f.host.picDisp().dropped({f.path("gone.bin"), a});
+    QVERIFY(f.st().LoadedFile.isEmpty());
+    f.host.picDisp().dropped({b, a, f.path("c.bin")});
+    QCOMPARE(f.st().LoadedFile, b);
+    QCOMPARE(f.memory(), QByteArray("BBBB"));
+}
+
+void FormDocument::badFilesAreRefusedAndTheDocumentKept_data() {
+    QTest::addColumn<int>("size"); // -1: a folder
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty") << 0 << "empty";
+    QTest::newRow("one byte too large") << 16777217 << "16";
+}
+
+void FormDocument::badFilesAreRefusedAndTheDocumentKept() {
+    QFETCH(int, size);
+    QFETCH(QString, reason);
+    FormFixture f;
+    const QString good = f.load(FormFixture::counting(2000));
+    f.scrollBar()->setValue(2);
+    f.clickByte(3);
+    FormFixture::type(QStringLiteral("ff"));
+    const QString bad = f.writeFile("bad.bin", QByteArray(size, 'x'));
+    f.dialogs.answerMessages({bl::kAnswerNo}); // the unsaved-changes question
+    f.form->loadfile(bad);
+    // The refusal names the file and why.
+    QCOMPARE(f.dialogs.messages().size(), 2);
+    QCOMPARE(f.dialogs.messages()[0], kQuestion);
+    QVERIFY(f.dialogs.messages()[1].contains(bad));
+    QVERIFY2(f.dialogs.messages()[1].contains(reason, Qt::CaseInsensitive),
+             qPrintable(f.dialogs.messages()[1]));
+    // The open document is exactly as it was.
+    QCOMPARE(f.st().LoadedFile, good);
+    QCOMPARE(f.host.caption(), QStringLiteral("Editing ") + good);
+    QCOMPARE(f.st().FileBytes.size(), size_t{2000});
+    QCOMPARE(static_cast<unsigned char>(f.memory()[1024 + 3]), 0xFF);
+    QVERIFY(f.st().FileChanged);
+    QCOMPARE(f.scrollBar()->value(), 2);
+    QCOMPARE(f.st().PageChanges[2], QStringLiteral("1027,"));
+}
+
+void FormDocument::loadingResetsPageAndSelection() {
+    FormFixture f;
+    f.load(FormFixture::counting(6 * 512), "first.bin");
+    f.scrollBar()->setValue(5);
+    f.clickByte(40);
+    const QString second = f.load(QByteArray(3000, '\x11'), "second.bin");
+    QCOMPARE(f.st().LoadedFile, second);
+    QCOMPARE(f.scrollBar()->value(), 0);
+    QCOMPARE(f.scrollBar()->maximum(), 5);
+    QCOMPARE(f.st().SelectedOffset, -1);
+    QVERIFY(!f.hexEditor()->isVisible());
+    QVERIFY(f.looksPlain(40));
+    // A click right after the load selects the clicked byte only.
+    f.clickByte(41);
+    QCOMPARE(f.st().SelectedOffset, 41);
+    QVERIFY(f.looksPlain(40));
+}
+
+void FormDocument::saveChangesWritesAndClearsMarks() {
+    FormFixture f;
+    const QByteArray original = FormFixture::counting(4 * 512);
+    const QString p = f.load(original);
+    // Saving right after loading writes the same bytes and asks nothing.
+    f.form->mnuOption_Click(0);
+    QCOMPARE(FormFixture::readFile(p), original);
+    QVERIFY(f.dialogs.calls().empty());
+
+    f.scrollBar()->setValue(3);
+    f.clickByte(9);
+    FormFixture::type(QStringLiteral("5a"));
+    f.form->mnuOption_Click(0);
+    QByteArray expected = original;
+    expected[3 * 512 + 9] = 0x5A;
+    QCOMPARE(FormFixture::readFile(p), expected);
+    QVERIFY(!f.st().FileChanged);
+    QCOMPARE(f.scrollBar()->value(), 3);
+    QVERIFY(f.looksPlain(9));
+    QVERIFY(!f.hexEditor()->isVisible());
+    for (const QString& list : f.st().PageChanges) {
+        QVERIFY(list.isEmpty());
+    }
+    // A byte edited afterwards is highlighted again.
+    f.clickByte(12);
+    FormFixture::type(QStringLiteral("00"));
+    QVERIFY(f.looksHighlighted(12));
+    QVERIFY(f.looksPlain(9));
+}
+
+void FormDocument::saveAsCancelKeepsEverything() {
+    FormFixture f;
+    const QString p = f.load(FormFixture::counting(600));
+    edit(f, 2, QStringLiteral("99"));
+    f.dialogs.answerSaveDialogs({bl::FileDialogAnswer{}}); // cancel
+    f.form->mnuOption_Click(1);
+    QVERIFY(f.st().FileChanged);
+    QCOMPARE(f.st().LoadedFile, p);
+    QCOMPARE(f.st().PageChanges[0], QStringLiteral("2,"));
+    QVERIFY(f.looksHighlighted(2));
+    QCOMPARE(FormFixture::readFile(p), FormFixture::counting(600));
+    // The save dialog was asked for with the editor's settings.
+    const bl::FileDialogRequest& r = f.dialogs.saveRequests().at(0);
+    QCOMPARE(r.title, QStringLiteral("Save File As"));
+    QCOMPARE(r.defaultExt, QStringLiteral("bin"));
+    QCOMPARE(r.filters.size(), size_t{1});
+    QCOMPARE(r.filters[0].description, QStringLiteral("All Files (*.*)"));
+    QCOMPARE(r.initialDir, f.host.programFolder());
+    // Closing still asks.
+    f.dialogs.answerMessages({bl::kAnswerNo});
+    f.form->Form_Unload();
+    QCOMPARE(f.dialogs.messages().last(), kQuestion);
+}
+
+void FormDocument::saveAsOntoLongerFileTruncates() {
+    FormFixture f;
+    const QByteArray doc = FormFixture::counting(700);
+    f.load(doc);
+    const QString existing = f.writeFile("big.bin", QByteArray(10000, '\x55'));
+    f.dialogs.answerSaveDialogs({bl::FileDialogAnswer{true, existing, 1}});
+    f.dialogs.answerMessages({bl::kAnswerYes}); // overwrite
+    f.form->mnuOption_Click(1);
+    QCOMPARE(FormFixture::readFile(existing), doc);
+    QCOMPARE(f.st().LoadedFile, existing);
+    QVERIFY(f.dialogs.messages().at(0).startsWith(QStringLiteral("File Already Exists")));
+}
+
+void FormDocument::saveAsNewNameBecomesTheDocument() {
+    FormFixture f;
+    const QString first = f.load(FormFixture::counting(600));
+    edit(f, 0, QStringLiteral("ab"));
+    const QString second = f.path("copy.bin");
+    f.dialogs.answerSaveDialogs({bl::FileDialogAnswer{true, second, 1}});
+    f.form->mnuOption_Click(1);
+    QCOMPARE(f.host.caption(), QStringLiteral("Editing ") + second);
+    QVERIFY(f.dialogs.messages().isEmpty()); // a new name: no overwrite question
+    QCOMPARE(FormFixture::readFile(first), FormFixture::counting(600));
+    edit(f, 1, QStringLiteral("cd"));
+    f.form->mnuOption_Click(0);
+    QByteArray expected = FormFixture::counting(600);
+    expected[0] = '\xAB';
+    expected[1] = '\xCD';
+    QCOMPARE(FormFixture::readFile(second), expected);
+    QCOMPARE(FormFixture::readFile(first), FormFixture::counting(600));
+}
+
+void FormDocument::overwriteQuestionNo() {
+    FormFixture f;
+    const QString p = f.load(FormFixture::counting(600));
+    edit(f, 0, QStringLiteral("ab"));
+    const QString other = f.writeFile("other.bin", "keep me");
+    f.dialogs.answerSaveDialogs({bl::FileDialogAnswer{true, other, 1}});
+    f.dialogs.answerMessages({bl::kAnswerNo});
+    f.form->mnuOption_Click(1);
+    QCOMPARE(FormFixture::readFile(other), QByteArray("keep me"));
+    QCOMPARE(f.st().LoadedFile, p);
+    QVERIFY(f.st().FileChanged);
+    QVERIFY(f.looksHighlighted(0));
+}
+
+void FormDocument::failedSaveKeepsTheEditsUnsaved() {
+    FormFixture f;
+    const QByteArray original = FormFixture::counting(600);
+    const QString p = f.load(original);
+    edit(f, 4, QStringLiteral("12"));
+    bl::QtFiles::WriteFaults faults;
+    faults.failCommit = true;
+    f.files.setWriteFaults(faults);
+    f.form->mnuOption_Click(0);
+    QCOMPARE(f.dialogs.messages().size(), 1);
+    QVERIFY(f.dialogs.messages()[0].contains(p));
+    QCOMPARE(FormFixture::readFile(p), original);
+    QVERIFY(f.st().FileChanged);
+    QCOMPARE(f.st().PageChanges[0], QStringLiteral("4,"));
+    QVERIFY(f.looksHighlighted(4));
+
+    // Save As to a folder that does not exist: the name does not change either.
+    f.files.setWriteFaults({});
+    f.dialogs.answerSaveDialogs({bl::FileDialogAnswer{true, f.path("no/such/dir/x.bin"), 1}});
+    f.form->mnuOption_Click(1);
+    QCOMPARE(f.st().LoadedFile, p);
+    QCOMPARE(f.host.caption(), QStringLiteral("Editing ") + p);
+    QVERIFY(f.st().FileChanged);
+}
+
+void FormDocument::unsavedQuestionOnClose_data() {
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("no edits: no question") << false << 0 << false;
+    QTest::newRow("yes saves") << true << bl::kAnswerYes << true;
+    QTest::newRow("no discards") << true << bl::kAnswerNo << false;
+}
+
+void FormDocument::unsavedQuestionOnClose() {
+    QFETCH(bool, edited);
+    QFETCH(int, answer);
+    QFETCH(bool, written);
+    FormFixture f;
+    const QByteArray original = FormFixture::counting(600);
+    const QString p = f.load(original);
+    if (edited) {
+        edit(f, 7, QStringLiteral("77"));
+        f.dialogs.answerMessages({answer});
+    }
+    f.host.close(); // the real close: the window raises unload
+    QCOMPARE(f.dialogs.messages(), edited ? QStringList{kQuestion} : QStringList{});
+    if (edited) {
+        QCOMPARE(f.dialogs.buttonsOf(0), bl::kYesNo + bl::kIconInformation);
+    }
+    QByteArray expected = original;
+    if (written) {
+        expected[7] = 0x77;
+    }
+    QCOMPARE(FormFixture::readFile(p), expected);
+}
+
+void FormDocument::unsavedQuestionOnLoad() {
+    FormFixture f;
+    const QString p = f.load(FormFixture::counting(600));
+    edit(f, 3, QStringLiteral("33"));
+    // Yes, and the same file again: it comes back with the edit.
+    f.dialogs.answerMessages({bl::kAnswerYes});
+    f.form->loadfile(p);
+    QCOMPARE(f.dialogs.messages(), QStringList{kQuestion});
+    QCOMPARE(static_cast<unsigned char>(f.memory()[3]), 0x33);
+    QVERIFY(!f.st().FileChanged);
+    QVERIFY(f.looksPlain(3));
+
+    // No, then another file: the edit is gone and closing asks nothing.
+    edit(f, 4, QStringLiteral("44"));
+    const QString other = f.writeFile("other.bin", "xyz");
+    f.dialogs.answerMessages({bl::kAnswerNo});
+    f.form->loadfile(other);
+    QCOMPARE(FormFixture::readFile(p)[4], FormFixture::counting(600)[4]);
+    QCOMPARE(f.st().LoadedFile, other);
+    f.form->Form_Unload();
+    QCOMPARE(f.dialogs.messages().size(), 2);
+}
+
+void FormDocument::failedSaveAtQuestionAsksAgain() {
+    FormFixture f;
+    const QString p = f.load(FormFixture::counting(600));
+    edit(f, 3, QStringLiteral("33"));
+    bl::QtFiles::WriteFaults faults;
+    faults.failWrite = true;
+    f.files.setWriteFaults(faults);
+    // Yes fails (message), the question comes again, No goes on.
+    f.dialogs.answerMessages({bl::kAnswerYes, bl::kAnswerOk, bl::kAnswerNo});
+    f.form->Form_Unload();
+    const QStringList shown = f.dialogs.messages();
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown[0], kQuestion);
+    QVERIFY(shown[1].contains(p));
+    QCOMPARE(shown[2], kQuestion);
+    QCOMPARE(FormFixture::readFile(p), FormFixture::counting(600));
+}
+
+void FormDocument::jumpTo_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("page");
+    QTest::newRow("0") << "0" << 0;
+    QTest::newRow("1FF") << "1FF" << 0;
+    QTest::newRow("200") << "200" << 1;
+    QTest::newRow("3e7") << "3e7" << 1;
+    QTest::newRow("400: past the last page") << "400" << 1;
+    QTest::newRow("FFFFFF") << "FFFFFF" << 1;
+    QTest::newRow("empty or cancel") << "" << 0;
+    QTest::newRow("xyz") << "xyz" << 0;
+    QTest::newRow("FFFFFFFF is -1") << "FFFFFFFF" << 0;
+    QTest::newRow("FFFFFE00 is -512") << "FFFFFE00" << 0;
+    QTest::newRow("more than 32 bits") << "123456789" << 0;
+}
+
+void FormDocument::jumpTo() {
+    QFETCH(QString, answer);
+    QFETCH(int, page);
+    FormFixture f;
+    f.load(FormFixture::counting(1000));
+    f.scrollBar()->setValue(page == 0 ? 1 : 0); // start on the other page
+    f.dialogs.answerInputs({answer});
+    f.form->mnuOption_Click(2);
+    QCOMPARE(f.scrollBar()->value(), page);
+    QCOMPARE(f.dialogs.prompts(), QStringList{bl::kPromptJumpTo});
+}
+
+void FormDocument::jumpToShownPageLeavesItAlone() {
+    FormFixture f;
+    f.load(FormFixture::counting(1000));
+    f.scrollBar()->setValue(1);
+    edit(f, 4, QStringLiteral("44"));
+    f.clickByte(5, false, Qt::LeftButton, Qt::ShiftModifier);
+    f.dialogs.answerInputs({QStringLiteral("210")});
+    f.menu.answers = {2};
+    f.clickByte(20, false, Qt::RightButton); // the real menu path
+    QCOMPARE(f.scrollBar()->value(), 1);
+    QVERIFY(f.hexEditor()->isVisible());
+    QCOMPARE(f.st().SelectedOffset, 512 + 5);
+    QVERIFY(f.looksHighlighted(4));
+    QVERIFY(f.looksHighlighted(5));
+}
+
+QTEST_MAIN(FormDocument)
+#include "test_form_document.moc"

@@ -1,0 +1,426 @@
+#!/usr/bin/python3
+"""End-to-end test of the byteloom executable in a real X server.
+
+Each scenario starts the program on a file in a folder whose path holds blanks,
+drives it with the real mouse and keyboard (xdotool) and checks screenshots by
+their pixels and the file by its bytes. Usage:
+
+    editor_e2e.py PATH/TO/byteloom [--keep] [SCENARIO ...]
+
+--keep leaves the work folder (screenshots, logs) behind even on success; on a
+failure it is always kept and named.
+"""
+
+import os
+import shutil
+import signal
+import sys
+import tempfile
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xsession  # noqa: E402
+
+# Window and dump geometry, in pixels at 96 dpi.
+WINDOW_SIZE = (633, 389)
+AREA_X, AREA_Y = 2, 2  # drawing area of the dump surface inside the window
+AREA_W, AREA_H = 629, 384
+CELL_W, CELL_H = 8, 12
+ROWS = 32
+PAGE = 512
+HEX_CELL_W = 24  # two digits and the space after them
+SCROLL_BAR_X = 616  # the scroll bar covers the window from here to its right edge
+
+
+def hex_cell_x(col):
+    return 72 + 24 * col
+
+
+def char_cell_x(col):
+    return 480 + 8 * col
+
+
+# Colour classes of a pixel.
+def is_yellow(p):
+    return p[0] >= 235 and p[1] >= 235 and p[2] <= 40
+
+
+def is_grey(p):
+    return all(abs(v - 224) <= 6 for v in p)
+
+
+def is_black(p):
+    return p[0] < 128 and p[1] < 128 and p[2] < 64
+
+
+def blue_ink(p):
+    """How much of the pixel is blue text: 0 on the grey background, 1 on a
+    fully covered glyph pixel (blue text blended over grey raises blue over
+    red and green by 255 times the coverage)."""
+    return max(0, p[2] - max(p[0], p[1])) / 255.0
+
+
+def black_ink(p):
+    """Coverage of black text on the yellow backing."""
+    if p[2] > 80:
+        return 0.0
+    return max(0.0, 1.0 - (p[0] + p[1]) / 510.0)
+
+
+def sample_bytes(length=4096):
+    """Eight pages of bytes with every value, in no simple order."""
+    return bytes((i * 73 + 41 + (i >> 8) * 5) & 0xFF for i in range(length))
+
+
+class Failure(AssertionError):
+    pass
+
+
+def check(cond, message):
+    if not cond:
+        raise Failure(message)
+
+
+class Glyphs:
+    """Templates of the hex digits as this font draws them, cut from the
+    offset column of a page (its 32 offsets hold every hex digit), used to
+    read the digits drawn elsewhere on the same screen."""
+
+    def __init__(self, shot, first_offset):
+        cells = {}
+        for row in range(ROWS):
+            text = "%06X" % (first_offset + 16 * row)
+            for k, ch in enumerate(text):
+                cells.setdefault(ch, []).append(self.cell(shot, k * CELL_W, row, blue_ink))
+        missing = [d for d in "0123456789ABCDEF" if d not in cells]
+        check(not missing, "the offsets do not hold the digits %s" % missing)
+        self.templates = {}
+        for ch, samples in cells.items():
+            self.templates[ch] = [sum(v) / len(samples) for v in zip(*samples)]
+        digits = sorted(self.templates)
+        closest = min(self.distance(self.templates[a], self.templates[b])
+                      for i, a in enumerate(digits) for b in digits[i + 1:])
+        check(closest >= 3.0,
+              "the offset column does not show distinguishable digits (closest pair differs "
+              "by %.2f)" % closest)
+
+    @staticmethod
+    def cell(shot, x, row, ink):
+        return [ink(p) for p in shot.pixels(AREA_X + x, AREA_Y + CELL_H * row, CELL_W, CELL_H)]
+
+    @staticmethod
+    def distance(a, b):
+        return sum(abs(u - v) for u, v in zip(a, b))
+
+    def read(self, shot, x, row, ink=blue_ink):
+        """The hex digit drawn in the character cell at x (drawing area) of `row`."""
+        sample = self.cell(shot, x, row, ink)
+        return min(self.templates, key=lambda ch: self.distance(self.templates[ch], sample))
+
+
+class Session:
+    """One run of the program, with everything a step needs."""
+
+    def __init__(self, binary, work, name):
+        self.binary = binary
+        self.name = name
+        self.work = work
+        self.folder = os.path.join(work, name + " files")
+        os.makedirs(self.folder)
+        self.path = os.path.join(self.folder, "sample data.bin")
+        self.data = bytearray(sample_bytes())
+        with open(self.path, "wb") as f:
+            f.write(self.data)
+        self.server = None
+        self.program = None
+        self.window = None
+        self.glyphs = None
+        self.shots = 0
+
+    def start_server(self):
+        self.server = xsession.XvfbServer(os.path.join(self.work, self.name + "-xvfb.log")).start()
+
+    def start_program(self, args):
+        self.program = xsession.Program(self.binary, args, self.server,
+                                        os.path.join(self.work, self.name + "-byteloom.log"),
+                                        self.folder).start()
+
+    def stop(self):
+        if self.program is not None:
+            self.program.stop()
+        if self.server is not None:
+            self.server.stop()
+
+    def shot(self, label, wid=None):
+        """A screenshot of the main window (or `wid`), also saved as PNG."""
+        img = self.program.screenshot(wid or self.window)
+        self.shots += 1
+        img.save_png(os.path.join(self.work, "%s-%02d-%s.png" % (self.name, self.shots, label)))
+        return img
+
+    def wait_shot(self, label, test, timeout=10.0):
+        """Takes screenshots until `test(img)` returns no complaints; fails with
+        the last complaints otherwise."""
+        state = {}
+
+        def attempt():
+            img = self.program.screenshot(self.window)
+            problems = test(img)
+            state["img"] = img
+            return not problems, problems
+
+        ok, problems = xsession.wait_for(attempt, timeout)
+        self.shots += 1
+        state["img"].save_png(os.path.join(self.work, "%s-%02d-%s.png"
+                                           % (self.name, self.shots, label)))
+        check(ok, "%s:\n  %s" % (label, "\n  ".join(problems)))
+        return state["img"]
+
+
+# ---------------------------------------------------------------- pixel checks
+
+def page_problems(img, data, first_offset, glyphs=None):
+    """What is wrong with a screenshot that should show the page starting at
+    `first_offset` of `data`, plain: 32 rows, blue on grey, nothing highlighted."""
+    problems = []
+    if (img.width, img.height) != WINDOW_SIZE:
+        return ["window is %dx%d px, expected %dx%d" % ((img.width, img.height) + WINDOW_SIZE)]
+    for row in range(ROWS):
+        y = AREA_Y + CELL_H * row
+        ink = sum(blue_ink(p) > 0.25 for p in img.pixels(AREA_X, y, 6 * CELL_W, CELL_H))
+        if ink < 12:
+            problems.append("row %d: offset column has %d blue pixels" % (row, ink))
+        gap = img.pixels(AREA_X + 6 * CELL_W, y, 3 * CELL_W, CELL_H)
+        if not all(is_grey(p) for p in gap):
+            problems.append("row %d: the gap after the offset is not plain light grey (e.g. %s)"
+                            % (row, next(p for p in gap if not is_grey(p)),))
+        chars = sum(blue_ink(p) > 0.25 for p in img.pixels(AREA_X + char_cell_x(0), y,
+                                                           16 * CELL_W, CELL_H))
+        if chars < 16:
+            problems.append("row %d: character column has %d blue pixels" % (row, chars))
+    below = img.pixels(AREA_X, AREA_Y + ROWS * CELL_H, char_cell_x(16), CELL_H)
+    if any(blue_ink(p) > 0.25 for p in below):
+        problems.append("blue text below row 31")
+    right = img.pixels(AREA_X + char_cell_x(16), AREA_Y, SCROLL_BAR_X - AREA_X - char_cell_x(16),
+                       AREA_H)
+    if any(blue_ink(p) > 0.25 for p in right):
+        problems.append("blue text right of the character column")
+    yellow = sum(is_yellow(p) for p in img.pixels(AREA_X, AREA_Y, SCROLL_BAR_X - AREA_X, AREA_H))
+    if yellow:
+        problems.append("%d yellow pixels on a page where nothing is selected" % yellow)
+    if problems:
+        return problems
+    glyphs = glyphs or Glyphs(img, first_offset)
+    wrong = []
+    for row in range(ROWS):
+        for col in range(16):
+            offset = first_offset + 16 * row + col
+            if offset >= len(data):
+                break
+            want = "%02X" % data[offset]
+            got = "".join(glyphs.read(img, hex_cell_x(col) + k * CELL_W, row) for k in (0, 1))
+            if got != want:
+                wrong.append("offset %06X shows %s, the file holds %s" % (offset, got, want))
+    if wrong:
+        problems.append("%d of the hex bytes read wrong: %s" % (len(wrong), "; ".join(wrong[:5])))
+    return problems
+
+
+def on_yellow(p):
+    """Yellow, or black text blended over yellow (red equals green, no blue)."""
+    return abs(p[0] - p[1]) <= 8 and p[2] <= 40
+
+
+def cell_report(img, x, row, width):
+    cell = img.pixels(AREA_X + x, AREA_Y + CELL_H * row, width, CELL_H)
+    return {
+        "yellow": sum(map(is_yellow, cell)) / len(cell),
+        "on_yellow": sum(map(on_yellow, cell)) / len(cell),
+        "black": sum(map(is_black, cell)),
+        "blue": sum(blue_ink(p) > 0.25 for p in cell),
+    }
+
+
+def highlighted_problems(img, what, x, row, width, glyph=True, editor=False):
+    """What keeps a cell from looking highlighted: black text on yellow and
+    nothing left of its plain look. An editor's cell may also show its caret,
+    whose colour and blinking are the toolkit's."""
+    r = cell_report(img, x, row, width)
+    problems = []
+    if r["yellow"] < 0.3 or (not editor and r["on_yellow"] < 0.9) or r["on_yellow"] < 0.6:
+        problems.append("%s: %.0f%% yellow, %.0f%% black on yellow"
+                        % (what, 100 * r["yellow"], 100 * r["on_yellow"]))
+    if glyph and r["black"] < 3:
+        problems.append("%s: %d black glyph pixels" % (what, r["black"]))
+    if not editor and r["blue"]:
+        problems.append("%s: %d blue pixels left of the plain look" % (what, r["blue"]))
+    return problems
+
+
+def yellow_outside(img, allowed):
+    """Yellow pixels of the dump outside the given rectangles (drawing-area
+    coordinates x, y, w, h)."""
+    count = 0
+    for y in range(AREA_H):
+        for x in range(SCROLL_BAR_X - AREA_X):
+            if is_yellow(img.pixel(AREA_X + x, AREA_Y + y)) and not any(
+                    ax <= x < ax + aw and ay <= y < ay + ah for ax, ay, aw, ah in allowed):
+                count += 1
+    return count
+
+
+# ---------------------------------------------------------------- steps
+
+def step_open(s, args):
+    """Starts the program with `args` and waits for the caption naming the file."""
+    s.start_program(args)
+    s.window = s.program.wait_window("Editing " + s.path)
+    s.program.focus(s.window)
+
+
+def step_check_first_page(s):
+    img = s.wait_shot("page0", lambda img: page_problems(img, s.data, 0))
+    s.glyphs = Glyphs(img, 0)
+
+
+def step_edit_byte(s, row, col, value):
+    """Clicks the hex cell of a byte on page 0 and types `value` as two hex
+    digits; checks the byte is shown changed and the editor moved on."""
+    offset = 16 * row + col
+    check(col < 15 and s.data[offset] != value, "pick a byte that the edit really changes")
+    x = AREA_X + hex_cell_x(col) + 6  # on the first digit
+    y = AREA_Y + CELL_H * row + CELL_H // 2
+    s.program.click(s.window, x, y)
+    s.wait_shot("selected", lambda img: highlighted_problems(
+        img, "hex cell of the clicked byte", hex_cell_x(col), row, HEX_CELL_W, editor=True))
+    s.program.type_keys(*("%02x" % value))
+    s.data[offset] = value  # what the document now holds
+
+    def edited(img):
+        problems = highlighted_problems(img, "hex cell of the edited byte",
+                                        hex_cell_x(col), row, HEX_CELL_W)
+        problems += highlighted_problems(img, "character cell of the edited byte",
+                                         char_cell_x(col), row, CELL_W)
+        problems += highlighted_problems(img, "hex cell of the next byte (editor)",
+                                         hex_cell_x(col + 1), row, HEX_CELL_W, editor=True)
+        problems += highlighted_problems(img, "character cell of the next byte",
+                                         char_cell_x(col + 1), row, CELL_W, glyph=False)
+        if problems:
+            return problems
+        shown = "".join(s.glyphs.read(img, hex_cell_x(col) + k * CELL_W, row, black_ink)
+                        for k in (0, 1))
+        if shown != "%02X" % value:
+            problems.append("edited byte shows %s, typed %02X" % (shown, value))
+        # The editor reaches a little into the next row; nothing else is yellow.
+        band = (0, CELL_H * row, 0, CELL_H + 3)
+        allowed = [(hex_cell_x(col), band[1], 2 * HEX_CELL_W, band[3]),
+                   (char_cell_x(col), band[1], 2 * CELL_W, band[3])]
+        stray = yellow_outside(img, allowed)
+        if stray:
+            problems.append("%d yellow pixels away from the edited and the next byte" % stray)
+        if col > 0:
+            before = cell_report(img, hex_cell_x(col - 1), row, HEX_CELL_W)
+            if before["yellow"]:
+                problems.append("the byte before the edited one is highlighted")
+        return problems
+
+    s.wait_shot("edited", edited)
+
+
+def step_close(s, answer=None):
+    """Closes the window as a window manager would. `answer` is None when no
+    question may come, else "y" or "n" for the question about unsaved edits."""
+    known = set(s.program.x.mapped_toplevels())
+    s.program.close_window(s.window)
+    if answer is not None:
+        box = s.program.wait_new_window(known, timeout=10.0)
+        check(box is not None, "closing after an edit asked nothing (program %s)"
+              % ("ended" if not s.program.running() else "still running"))
+        s.shot("question", box)
+        s.program.focus(box)
+        s.program.type_keys(answer)
+    status = s.program.wait_exit(timeout=10.0)
+    check(status is not None, "the program was still running 10 s after the close")
+    check(status == 0, "the program ended with status %s\n%s" % (status, s.program.log_tail()))
+
+
+def step_check_file(s, expected):
+    with open(s.path, "rb") as f:
+        on_disk = f.read()
+    check(len(on_disk) == len(expected), "file is %d bytes, expected %d"
+          % (len(on_disk), len(expected)))
+    diff = [i for i in range(len(expected)) if on_disk[i] != expected[i]]
+    check(not diff, "file differs at %d offsets, first %06X: %02X instead of %02X"
+          % (len(diff), diff[0], on_disk[diff[0]], expected[diff[0]]) if diff else "")
+
+
+# ---------------------------------------------------------------- scenarios
+
+def scenario_edit_and_discard(s):
+    """Path given unquoted in several arguments; an edit, then No to the question."""
+    original = bytes(s.data)
+    step_open(s, s.path.split(" "))
+    step_check_first_page(s)
+    step_edit_byte(s, row=3, col=5, value=0x4D if s.data[0x35] != 0x4D else 0x4E)
+    step_close(s, answer="n")
+    step_check_file(s, original)
+
+
+def scenario_edit_and_keep(s):
+    """Path given in double quotes; an edit, then Yes to the question saves it."""
+    step_open(s, ['"%s"' % s.path])
+    step_check_first_page(s)
+    step_edit_byte(s, row=30, col=14, value=0xC7 if s.data[0x1EE] != 0xC7 else 0xC8)
+    step_close(s, answer="y")
+    step_check_file(s, s.data)
+
+
+SCENARIOS = {
+    "edit-and-discard": scenario_edit_and_discard,
+    "edit-and-keep": scenario_edit_and_keep,
+}
+
+
+def main(argv):
+    args = [a for a in argv[1:] if not a.startswith("--")]
+    keep = "--keep" in argv
+    if not args:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    binary = os.path.abspath(args[0])
+    chosen = args[1:] or list(SCENARIOS)
+    for tool in ("Xvfb", "xdotool", "import"):
+        if shutil.which(tool) is None:
+            print("FAIL: %s is missing; run scripts/setup-deps.sh" % tool)
+            return 1
+    # ctest ends a test that runs too long with SIGTERM: clean up all the same.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
+
+    work = tempfile.mkdtemp(prefix="byteloom e2e ")
+    passed, failed = 0, 0
+    for name in chosen:
+        s = Session(binary, work, name)
+        try:
+            s.start_server()
+            SCENARIOS[name](s)
+            print("PASS: %s" % name)
+            passed += 1
+        except Exception as exc:  # report every scenario, then fail
+            failed += 1
+            print("FAIL: %s: %s" % (name, exc))
+            if not isinstance(exc, Failure):
+                traceback.print_exc(file=sys.stdout)
+            if s.program is not None:
+                print("--- program output ---\n" + s.program.log_tail())
+        finally:
+            s.stop()
+    if failed or keep:
+        print("screenshots and logs: %s" % work)
+    else:
+        shutil.rmtree(work, ignore_errors=True)
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
