@@ -44,8 +44,8 @@ void BM_FullPageViaByteTexts(benchmark::State& state) {
     for (auto _ : state) {
         QStringList texts;
         texts.reserve(512);
-        for (const std::uint8_t b : bytes) {
-            texts << bl::HexString(bytes, &b - bytes.data() + 1);
+        for (std::int64_t i = 1; i <= 512; ++i) {
+            texts << bl::HexString(bytes, i);
         }
         QString text = bl::HexDump(texts, 0, quiet);
         benchmark::DoNotOptimize(text.constData());

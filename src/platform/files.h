@@ -26,9 +26,11 @@ public:
     // Reads the whole file. Refuses non-regular files, size 0 and sizes over
     // kMaxFileSize, and any read error, with a reason.
     virtual ReadResult readWhole(const QString& path) = 0;
-    // Replaces the file's content with exactly these bytes, so that a crash at any
-    // moment leaves the old content or the new one. Keeps permission bits, follows
-    // a symbolic link to its target, writes a file with several hard links in place.
+    // Replaces the file's content with exactly these bytes through a new file that is
+    // swapped in, so that a crash at any moment leaves the old content or the new one.
+    // Keeps permission bits and follows a symbolic link to its target. A file with
+    // several hard links is written in place instead, so that every name sees the new
+    // bytes; that path cannot promise all-or-nothing.
     virtual WriteResult writeWhole(const QString& path, const FileBytes& bytes) = 0;
 };
 

@@ -46,6 +46,11 @@ public:
                                                           dialogs, files})) {
         form->Form_Load(QString());
         host.show();
+        // Editors take the keyboard focus only in the active window.
+        host.activateWindow();
+        if (!QTest::qWaitForWindowActive(&host)) {
+            qFatal("the window did not become active");
+        }
     }
 
     QString path(const QString& name) const { return dir.filePath(name); }

@@ -217,7 +217,7 @@ void FormDocument::saveAsCancelKeepsEverything() {
     QVERIFY(f.looksHighlighted(2));
     QCOMPARE(FormFixture::readFile(p), FormFixture::counting(600));
     // The save dialog was asked for with the editor's settings.
-    const bl::FileDialogRequest& r = f.dialogs.saveRequests().at(0);
+    const bl::FileDialogRequest r = f.dialogs.saveRequests().at(0);
     QCOMPARE(r.title, QStringLiteral("Save File As"));
     QCOMPARE(r.defaultExt, QStringLiteral("bin"));
     QCOMPARE(r.filters.size(), size_t{1});

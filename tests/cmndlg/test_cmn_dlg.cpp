@@ -1,62 +1,20 @@
 // The file dialog control: what it asks the dialogs for and what it hands back.
 #include "cmn_dlg.h"
 #include "qt_files.h"
+#include "scripted_dialogs.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <deque>
-
 using namespace bl;
+using bl::test::ScriptedDialogs;
 
 namespace {
-
-// Answers file dialogs and message boxes from queues and keeps what it was asked.
-class FakeDialogs : public Dialogs {
-public:
-    struct Box {
-        QString text;
-        int buttonsAndIcon;
-        QString title;
-    };
-    std::deque<FileDialogAnswer> fileAnswers;
-    std::deque<int> boxAnswers;
-    std::vector<FileDialogRequest> opens, saves;
-    std::vector<Box> boxes;
-
-    int messageBox(const QString& text, int buttonsAndIcon, const QString& title) override {
-        boxes.push_back({text, buttonsAndIcon, title});
-        if (boxAnswers.empty())
-            return kAnswerOk;
-        const int a = boxAnswers.front();
-        boxAnswers.pop_front();
-        return a;
-    }
-    QString inputBox(const QString&, const QString&) override { return {}; }
-    FileDialogAnswer openFileDialog(const FileDialogRequest& r) override {
-        opens.push_back(r);
-        return next();
-    }
-    FileDialogAnswer saveFileDialog(const FileDialogRequest& r) override {
-        saves.push_back(r);
-        return next();
-    }
-
-private:
-    FileDialogAnswer next() {
-        if (fileAnswers.empty())
-            return {};
-        const FileDialogAnswer a = fileAnswers.front();
-        fileAnswers.pop_front();
-        return a;
-    }
-};
 
 FileDialogAnswer chosen(const QString& path, int filterIndex = 1) {
     return FileDialogAnswer{true, path, filterIndex};
 }
-const FileDialogAnswer kCancelled{};
 
 const FileFilter kAll{"All Files (*.*)", "*.*"};
 const QString kQuestion =
@@ -132,7 +90,7 @@ void TestCmnDlg::filterSets() {
     QFETCH(std::vector<FileFilter>, filters);
     QFETCH(QString, ext);
 
-    FakeDialogs dialogs;
+    ScriptedDialogs dialogs;
     CmnDlg dlg(dialogs, files_);
     QCOMPARE(dlg.FilterSets()[std::size_t(slot)].text, text);
     QVERIFY(dlg.FilterSets()[std::size_t(slot)].filters == filters);
@@ -140,37 +98,39 @@ void TestCmnDlg::filterSets() {
 
     QCOMPARE(dlg.ShowSave(dir_.path(), filt, "t"), QString());
     QCOMPARE(dlg.ShowOpen(dir_.path(), filt, "t"), QString());
-    QCOMPARE(dialogs.saves.size(), 1u);
-    QCOMPARE(dialogs.opens.size(), 1u);
-    QVERIFY(dialogs.saves[0].filters == filters);
-    QVERIFY(dialogs.opens[0].filters == filters);
-    QCOMPARE(dialogs.saves[0].defaultExt, ext);
+    const auto saves = dialogs.saveRequests();
+    const auto opens = dialogs.openRequests();
+    QCOMPARE(saves.size(), 1u);
+    QCOMPARE(opens.size(), 1u);
+    QVERIFY(saves[0].filters == filters);
+    QVERIFY(opens[0].filters == filters);
+    QCOMPARE(saves[0].defaultExt, ext);
     QCOMPARE(dlg.record().lpstrFilter, text);
 }
 
 void TestCmnDlg::showSaveDefaults() {
-    FakeDialogs dialogs;
+    ScriptedDialogs dialogs;
     CmnDlg dlg(dialogs, files_);
     const QString chosenPath = dir_.filePath("new.bin");
-    dialogs.fileAnswers.push_back(chosen(chosenPath));
+    dialogs.answerSaveDialogs({chosen(chosenPath)});
 
     QCOMPARE(dlg.ShowSave("/opt/byteloom", 4, "Save File As"), chosenPath);
-    QCOMPARE(dialogs.saves.size(), 1u);
-    const FileDialogRequest& r = dialogs.saves[0];
+    QCOMPARE(dialogs.saveRequests().size(), 1u);
+    const FileDialogRequest r = dialogs.saveRequests()[0];
     QCOMPARE(r.title, "Save File As");
     QCOMPARE(r.initialDir, "/opt/byteloom");
     QCOMPARE(r.initialName, QString());
     QVERIFY(r.filters == std::vector<FileFilter>{kAll});
     QCOMPARE(r.filterIndex, 1);
     QCOMPARE(r.defaultExt, "bin");
-    QVERIFY(dialogs.opens.empty());
+    QVERIFY(dialogs.openRequests().empty());
 
     // Left out, filt is 4 and the title empty.
-    dialogs.fileAnswers.push_back(kCancelled);
     dlg.ShowSave("/opt/byteloom");
-    QVERIFY(dialogs.saves[1].filters == std::vector<FileFilter>{kAll});
-    QCOMPARE(dialogs.saves[1].defaultExt, "bin");
-    QCOMPARE(dialogs.saves[1].title, QString());
+    const FileDialogRequest again = dialogs.saveRequests().at(1);
+    QVERIFY(again.filters == std::vector<FileFilter>{kAll});
+    QCOMPARE(again.defaultExt, "bin");
+    QCOMPARE(again.title, QString());
 }
 
 void TestCmnDlg::overwriteQuestion_data() {
@@ -184,18 +144,18 @@ void TestCmnDlg::overwriteQuestion() {
     QFETCH(int, answer);
     QFETCH(bool, returnsPath);
 
-    FakeDialogs dialogs;
+    ScriptedDialogs dialogs;
     CmnDlg dlg(dialogs, files_);
-    dialogs.fileAnswers.push_back(chosen(existing_));
-    dialogs.boxAnswers.push_back(answer);
+    dialogs.answerSaveDialogs({chosen(existing_)});
+    dialogs.answerMessages({answer});
 
     QCOMPARE(dlg.ShowSave(dir_.path(), 4, "Save File As"), returnsPath ? existing_ : QString());
-    QCOMPARE(dialogs.boxes.size(), 1u);
-    QCOMPARE(dialogs.boxes[0].text, kQuestion);
-    QCOMPARE(dialogs.boxes[0].title, "Confirm Overwrite");
-    QCOMPARE(dialogs.boxes[0].buttonsAndIcon, 52);
+    QCOMPARE(dialogs.messages(), QStringList{kQuestion});
+    QCOMPARE(dialogs.titleOf(0), "Confirm Overwrite");
+    QCOMPARE(dialogs.buttonsOf(0), 52);
     // Asked once the dialog had closed; the dialog is not shown again.
-    QCOMPARE(dialogs.saves.size(), 1u);
+    QCOMPARE(dialogs.calls().size(), 2u);
+    QVERIFY(dialogs.calls()[0].kind == ScriptedDialogs::Kind::Save);
 }
 
 // A path comes back as chosen, without a question.
@@ -215,85 +175,86 @@ void TestCmnDlg::noQuestion() {
     QFETCH(bool, open);
     path.replace("<existing>", existing_).replace("<dir>", dir_.path());
 
-    FakeDialogs dialogs;
+    ScriptedDialogs dialogs;
     CmnDlg dlg(dialogs, files_);
-    dialogs.fileAnswers.push_back(chosen(path));
-    dialogs.boxAnswers.push_back(kAnswerNo);
-    const QString r = open ? dlg.ShowOpen(dir_.path(), 4, "t")
-                           : dlg.ShowSave(dir_.path(), 4, "t", confirm);
+    if (open)
+        dialogs.answerOpenDialogs({chosen(path)});
+    else
+        dialogs.answerSaveDialogs({chosen(path)});
+    dialogs.answerMessages({kAnswerNo});
+    const QString r =
+        open ? dlg.ShowOpen(dir_.path(), 4, "t") : dlg.ShowSave(dir_.path(), 4, "t", confirm);
     QCOMPARE(r, path);
-    QVERIFY(dialogs.boxes.empty());
+    QVERIFY(dialogs.messages().isEmpty());
 }
 
 void TestCmnDlg::cancelGivesEmptyText() {
-    FakeDialogs dialogs;
+    ScriptedDialogs dialogs;
     CmnDlg dlg(dialogs, files_);
     // A cancelled dialog may still carry a path; it is not used, nor asked about.
-    dialogs.fileAnswers.push_back(FileDialogAnswer{false, existing_, 1});
-    dialogs.fileAnswers.push_back(FileDialogAnswer{false, existing_, 1});
-    dialogs.boxAnswers.push_back(kAnswerYes);
+    dialogs.answerSaveDialogs({FileDialogAnswer{false, existing_, 1}});
+    dialogs.answerOpenDialogs({FileDialogAnswer{false, existing_, 1}});
+    dialogs.answerMessages({kAnswerYes});
 
     QCOMPARE(dlg.ShowSave(dir_.path()), QString());
     QCOMPARE(dlg.ShowOpen(dir_.path()), QString());
-    QVERIFY(dialogs.boxes.empty());
-    QCOMPARE(dialogs.saves.size(), 1u);
-    QCOMPARE(dialogs.opens.size(), 1u);
+    QVERIFY(dialogs.messages().isEmpty());
+    QCOMPARE(dialogs.saveRequests().size(), 1u);
+    QCOMPARE(dialogs.openRequests().size(), 1u);
 }
 
 void TestCmnDlg::answerTrimmedOfSpaces() {
-    FakeDialogs dialogs;
+    ScriptedDialogs dialogs;
     CmnDlg dlg(dialogs, files_);
-    dialogs.fileAnswers.push_back(chosen("   " + existing_ + "    "));
-    dialogs.boxAnswers.push_back(kAnswerYes);
+    dialogs.answerSaveDialogs({chosen("   " + existing_ + "    ")});
+    dialogs.answerMessages({kAnswerYes});
     // The trimmed name is the one looked up: it exists, so the question comes.
     QCOMPARE(dlg.ShowSave(dir_.path()), existing_);
-    QCOMPARE(dialogs.boxes.size(), 1u);
+    QCOMPARE(dialogs.messages().size(), 1);
 
-    dialogs.fileAnswers.push_back(chosen(" /tmp/a b \t.bin "));
+    dialogs.answerOpenDialogs({chosen(" /tmp/a b \t.bin ")});
     QCOMPARE(dlg.ShowOpen(dir_.path()), "/tmp/a b \t.bin");
 }
 
 void TestCmnDlg::filterIndexCarriesOver() {
-    FakeDialogs dialogs;
+    ScriptedDialogs dialogs;
     CmnDlg dlg(dialogs, files_);
     const QString path = dir_.filePath("a.txt");
 
-    dialogs.fileAnswers.push_back(chosen(path, 2)); // "All Files" picked in set 0
+    dialogs.answerSaveDialogs({chosen(path, 2)}); // "All Files" picked in set 0
     QCOMPARE(dlg.ShowSave(dir_.path(), 0, "t"), path);
     QCOMPARE(dlg.record().nFilterIndex, 2);
 
-    dialogs.fileAnswers.push_back(kCancelled);
-    dlg.ShowOpen(dir_.path(), 1, "t");
-    QCOMPARE(dialogs.opens.back().filterIndex, 2);
+    dlg.ShowOpen(dir_.path(), 1, "t"); // cancelled
+    QCOMPARE(dialogs.openRequests().back().filterIndex, 2);
 
     // A cancelled dialog reports nothing back, so the next still starts there.
-    dialogs.fileAnswers.push_back(chosen(path, 1));
+    dialogs.answerSaveDialogs({chosen(path, 1)});
     dlg.ShowSave(dir_.path(), 0, "t");
-    QCOMPARE(dialogs.saves.back().filterIndex, 2);
+    QCOMPARE(dialogs.saveRequests().back().filterIndex, 2);
     QCOMPARE(dlg.record().nFilterIndex, 1);
 
     // A set with fewer filters starts on its first.
-    dialogs.fileAnswers.push_back(chosen(path, 2));
+    dialogs.answerSaveDialogs({chosen(path, 2)});
     dlg.ShowSave(dir_.path(), 3, "t");
-    dialogs.fileAnswers.push_back(kCancelled);
-    dlg.ShowSave(dir_.path(), 4, "t");
-    QCOMPARE(dialogs.saves.back().filterIndex, 1);
+    dlg.ShowSave(dir_.path(), 4, "t"); // cancelled
+    QCOMPARE(dialogs.saveRequests().back().filterIndex, 1);
 }
 
 void TestCmnDlg::defaultExtCarriesFromSaveToOpen() {
-    FakeDialogs dialogs;
+    ScriptedDialogs dialogs;
     CmnDlg dlg(dialogs, files_);
     dlg.ShowOpen(dir_.path(), 0, "t");
-    QCOMPARE(dialogs.opens.back().defaultExt, QString());
+    QCOMPARE(dialogs.openRequests().back().defaultExt, QString());
 
     dlg.ShowSave(dir_.path(), 1, "t");
     dlg.ShowOpen(dir_.path(), 0, "t");
-    QCOMPARE(dialogs.opens.back().defaultExt, "html");
-    QCOMPARE(dialogs.opens.back().filters.front().pattern, "*.txt");
+    QCOMPARE(dialogs.openRequests().back().defaultExt, "html");
+    QCOMPARE(dialogs.openRequests().back().filters.front().pattern, "*.txt");
 }
 
 void TestCmnDlg::keepsItsSize() {
-    FakeDialogs dialogs;
+    ScriptedDialogs dialogs;
     CmnDlg dlg(dialogs, files_);
     QCOMPARE(dlg.width(), 325);
     QCOMPARE(dlg.height(), 285);

@@ -34,7 +34,8 @@ FileBytes readRaw(const QString& path) {
 }
 
 QStringList listing(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                               QDir::NoDotAndDotDot);
 }
 
 struct stat statOf(const QString& path) {
@@ -50,7 +51,9 @@ const QString kNotRegular = QStringLiteral("it is not a regular file");
 const QString kFolder = QStringLiteral("it is a folder, not a file");
 const QString kAnyOsError = QStringLiteral("<os error>");
 
-bool isRoot() { return ::geteuid() == 0; }
+bool isRoot() {
+    return ::geteuid() == 0;
+}
 
 } // namespace
 
@@ -332,10 +335,18 @@ void TestQtFiles::writeWholeThroughSymlink_data() {
     QTest::addColumn<QString>("target");    // the file that must get the bytes
     QTest::addColumn<bool>("targetExists"); // before the save
 
-    QTest::newRow("relative link") << "l" << "real.bin" << "real.bin" << true;
-    QTest::newRow("link into another folder") << "l" << "sub/real.bin" << "sub/real.bin" << true;
-    QTest::newRow("chain of links") << "l" << "l2" << "real.bin" << true;
-    QTest::newRow("dangling link") << "l" << "new.bin" << "new.bin" << false;
+    QTest::newRow("relative link") << "l"
+                                   << "real.bin"
+                                   << "real.bin" << true;
+    QTest::newRow("link into another folder") << "l"
+                                              << "sub/real.bin"
+                                              << "sub/real.bin" << true;
+    QTest::newRow("chain of links") << "l"
+                                    << "l2"
+                                    << "real.bin" << true;
+    QTest::newRow("dangling link") << "l"
+                                   << "new.bin"
+                                   << "new.bin" << false;
 }
 
 void TestQtFiles::writeWholeThroughSymlink() {
@@ -390,7 +401,8 @@ void TestQtFiles::writeWholeRefuses_data() {
     QTest::newRow("folder") << "<dir>" << kFolder;
     QTest::newRow("device") << "/dev/null" << kNotRegular;
     QTest::newRow("missing folder") << "<dir>/no/such/folder/f.bin" << kAnyOsError;
-    QTest::newRow("no name") << "" << "no file name was given";
+    QTest::newRow("no name") << ""
+                             << "no file name was given";
 }
 
 void TestQtFiles::writeWholeRefuses() {

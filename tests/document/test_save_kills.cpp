@@ -34,18 +34,16 @@ Outcome outcomeOf(const QString& path, const FileBytes& old, const FileBytes& fr
         return Outcome::Torn;
     const QByteArray a = f.readAll();
     const auto same = [&a](const FileBytes& b) {
-        return std::size_t(a.size()) == b.size() && std::equal(b.begin(), b.end(), a.begin(),
-                                                               [](std::uint8_t x, char y) {
-                                                                   return x == std::uint8_t(y);
-                                                               });
+        return std::size_t(a.size()) == b.size() &&
+               std::equal(b.begin(), b.end(), a.begin(),
+                          [](std::uint8_t x, char y) { return x == std::uint8_t(y); });
     };
     return same(old) ? Outcome::Old : same(fresh) ? Outcome::New : Outcome::Torn;
 }
 
 // Starts the child and returns once it is about to save.
 bool startChild(QProcess& child, const QString& path) {
-    child.start(QStringLiteral(SAVE_CHILD),
-                {path, QString::number(kSize), QStringLiteral("2")});
+    child.start(QStringLiteral(SAVE_CHILD), {path, QString::number(kSize), QStringLiteral("2")});
     if (!child.waitForStarted(10000))
         return false;
     while (!child.canReadLine()) {
@@ -100,7 +98,8 @@ void TestSaveKills::killedSaveIsNeverTorn() {
         QProcess child;
         QVERIFY(startChild(child, path));
         // From the start of the save to half again its usual length.
-        std::this_thread::sleep_for(std::chrono::microseconds(saveMicros * 3 * i / (2 * (kPoints - 1))));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(saveMicros * 3 * i / (2 * (kPoints - 1))));
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(60000));
         switch (outcomeOf(path, old, fresh)) {

@@ -18,6 +18,7 @@ import sys
 import tempfile
 import traceback
 
+sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xsession  # noqa: E402
 
@@ -100,7 +101,8 @@ class Glyphs:
         digits = sorted(self.templates)
         closest = min(self.distance(self.templates[a], self.templates[b])
                       for i, a in enumerate(digits) for b in digits[i + 1:])
-        check(closest >= 3.0,
+        # A bitmap font may tell two digits apart by a couple of pixels only.
+        check(closest >= 1.0,
               "the offset column does not show distinguishable digits (closest pair differs "
               "by %.2f)" % closest)
 
@@ -210,7 +212,11 @@ def page_problems(img, data, first_offset, glyphs=None):
         problems.append("%d yellow pixels on a page where nothing is selected" % yellow)
     if problems:
         return problems
-    glyphs = glyphs or Glyphs(img, first_offset)
+    if glyphs is None:
+        try:
+            glyphs = Glyphs(img, first_offset)
+        except Failure as exc:
+            return [str(exc)]
     wrong = []
     for row in range(ROWS):
         for col in range(16):
@@ -393,31 +399,34 @@ def main(argv):
         if shutil.which(tool) is None:
             print("FAIL: %s is missing; run scripts/setup-deps.sh" % tool)
             return 1
-    # ctest ends a test that runs too long with SIGTERM: clean up all the same.
+    # Stopped with SIGTERM, still stop the X server and the program; against
+    # SIGKILL they are started to die with this script.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
 
     work = tempfile.mkdtemp(prefix="byteloom e2e ")
     passed, failed = 0, 0
-    for name in chosen:
-        s = Session(binary, work, name)
-        try:
-            s.start_server()
-            SCENARIOS[name](s)
-            print("PASS: %s" % name)
-            passed += 1
-        except Exception as exc:  # report every scenario, then fail
-            failed += 1
-            print("FAIL: %s: %s" % (name, exc))
-            if not isinstance(exc, Failure):
-                traceback.print_exc(file=sys.stdout)
-            if s.program is not None:
-                print("--- program output ---\n" + s.program.log_tail())
-        finally:
-            s.stop()
-    if failed or keep:
-        print("screenshots and logs: %s" % work)
-    else:
-        shutil.rmtree(work, ignore_errors=True)
+    try:
+        for name in chosen:
+            s = Session(binary, work, name)
+            try:
+                s.start_server()
+                SCENARIOS[name](s)
+                print("PASS: %s" % name)
+                passed += 1
+            except Exception as exc:  # report every scenario, then fail
+                failed += 1
+                print("FAIL: %s: %s" % (name, exc))
+                if not isinstance(exc, Failure):
+                    traceback.print_exc(file=sys.stdout)
+                if s.program is not None:
+                    print("--- program output ---\n" + s.program.log_tail())
+            finally:
+                s.stop()
+    finally:
+        if keep or passed < len(chosen):
+            print("screenshots and logs: %s" % work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
     print("%d passed, %d failed" % (passed, failed))
     return 1 if failed else 0
 

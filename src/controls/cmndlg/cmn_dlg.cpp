@@ -55,7 +55,7 @@ CmnDlg::CmnDlg(Dialogs& dialogs, Files& files) : dialogs_(dialogs), files_(files
     filterSets_[3] = makeSet({"Zip Files (*.zip)", "*.zip", "All Files (*.*)", "*.*"});
     filterSets_[4] = makeSet({"All Files (*.*)", "*.*"});
     defaultExts_ = {QStringLiteral("txt"), QStringLiteral("html"), QStringLiteral("exe"),
-                    QStringLiteral("zip"), QStringLiteral("bin"), QString()};
+                    QStringLiteral("zip"), QStringLiteral("bin"),  QString()};
 }
 
 void CmnDlg::resize(int, int) {
@@ -103,8 +103,8 @@ QString CmnDlg::show(Kind kind, const QString& initDir, int filt, const QString&
         record_.nFilterIndex >= 1 && record_.nFilterIndex <= count ? record_.nFilterIndex : 1;
     request.defaultExt = record_.lpstrDefExt;
 
-    const FileDialogAnswer answer = kind == Kind::Save ? dialogs_.saveFileDialog(request)
-                                                       : dialogs_.openFileDialog(request);
+    const FileDialogAnswer answer =
+        kind == Kind::Save ? dialogs_.saveFileDialog(request) : dialogs_.openFileDialog(request);
     // Like the system dialogs, a cancelled one reports nothing back.
     if (!answer.chosen)
         return QString();

@@ -18,22 +18,31 @@
 namespace bl {
 namespace {
 
-QString emptyFile() { return QStringLiteral("the file is empty"); }
-QString tooLarge() { return QStringLiteral("the file is larger than 16 MiB (16,777,216 bytes)"); }
-QString notRegular() { return QStringLiteral("it is not a regular file"); }
-QString isFolder() { return QStringLiteral("it is a folder, not a file"); }
+QString emptyFile() {
+    return QStringLiteral("the file is empty");
+}
+QString tooLarge() {
+    return QStringLiteral("the file is larger than 16 MiB (16,777,216 bytes)");
+}
+QString notRegular() {
+    return QStringLiteral("it is not a regular file");
+}
+QString isFolder() {
+    return QStringLiteral("it is a folder, not a file");
+}
 QString simulated(const char* what) {
     return QStringLiteral("%1 (simulated failure)").arg(QLatin1String(what));
 }
 
-WriteResult writeFailed(const QString& why) { return WriteResult{false, why}; }
+WriteResult writeFailed(const QString& why) {
+    return WriteResult{false, why};
+}
 
 // Reads through readSome until the end of the file, starting with a buffer of the size the
 // handle reported. The size is only a hint: files under /proc report 0 and a file may grow
 // or shrink while it is read, so the end is whatever read reports, up to the largest size.
 // readSome returns the count read, 0 at the end, or -1 with the reason in error.
-template <typename ReadSome>
-ReadResult readToEnd(std::int64_t reportedSize, ReadSome readSome) {
+template <typename ReadSome> ReadResult readToEnd(std::int64_t reportedSize, ReadSome readSome) {
     ReadResult result;
     FileBytes buf(static_cast<std::size_t>(reportedSize));
     std::size_t used = 0;
@@ -82,7 +91,14 @@ bool resolveLinks(const QString& path, QString& target) {
 
 #ifdef Q_OS_UNIX
 
-QString osError(int err) { return qt_error_string(err); }
+QString osError(int err) {
+    return qt_error_string(err);
+}
+
+// Why something other than a regular file cannot be used.
+QString notAFile(mode_t mode) {
+    return S_ISDIR(mode) ? isFolder() : notRegular();
+}
 
 struct FdCloser {
     int fd;
@@ -234,19 +250,23 @@ ReadResult QtFiles::readWhole(const QString& path) {
     if (path.isEmpty())
         return ReadResult{false, {}, QStringLiteral("no file name was given")};
 #ifdef Q_OS_UNIX
-    // Non-blocking, so that a FIFO without a writer cannot hold the open; the type check
-    // below refuses it anyway.
-    const int fd = openRetrying(QFile::encodeName(path), O_RDONLY | O_NONBLOCK);
+    const QByteArray name = QFile::encodeName(path);
+    // The type is checked before the open, since opening a device can have effects of its
+    // own, and again on the handle, which is what is read. Non-blocking, so that a FIFO put
+    // in the file's place meanwhile cannot hold the open.
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return ReadResult{false, {}, osError(errno)};
+    if (!S_ISREG(st.st_mode))
+        return ReadResult{false, {}, notAFile(st.st_mode)};
+    const int fd = openRetrying(name, O_RDONLY | O_NONBLOCK);
     if (fd < 0)
         return ReadResult{false, {}, osError(errno)};
     FdCloser closer{fd};
-    struct stat st {};
     if (::fstat(fd, &st) != 0)
         return ReadResult{false, {}, osError(errno)};
-    if (S_ISDIR(st.st_mode))
-        return ReadResult{false, {}, isFolder()};
     if (!S_ISREG(st.st_mode))
-        return ReadResult{false, {}, notRegular()};
+        return ReadResult{false, {}, notAFile(st.st_mode)};
     if (st.st_size > kMaxFileSize)
         return ReadResult{false, {}, tooLarge()};
     const int flags = ::fcntl(fd, F_GETFL);
@@ -295,10 +315,8 @@ WriteResult QtFiles::writeWhole(const QString& path, const FileBytes& bytes) {
     const bool existing = ::stat(QFile::encodeName(target).constData(), &st) == 0;
     if (!existing && errno != ENOENT)
         return writeFailed(osError(errno));
-    if (existing && S_ISDIR(st.st_mode))
-        return writeFailed(isFolder());
     if (existing && !S_ISREG(st.st_mode))
-        return writeFailed(notRegular());
+        return writeFailed(notAFile(st.st_mode));
     if (existing && st.st_nlink > 1)
         return writeInPlace(target, bytes, faults_);
     return writeReplacing(target, bytes, existing ? &st : nullptr, faults_);

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that Byteloom needs to build, test and run.
+# Does nothing when they are all present. As root it installs what is missing;
+# as any other user it prints the command to run and fails.
+set -euo pipefail
+
+packages=(
+    build-essential    # C++20 compiler and linker
+    cmake              # build system (3.25 or later, for the presets)
+    ninja-build        # the generator of every preset
+    qt6-base-dev       # Qt Core, Gui, Widgets and Test: headers and CMake packages
+    qt6-base-dev-tools # moc and rcc (AUTOMOC, the compiled-in resources)
+    libqt6test6        # Qt Test library, linked by the unit tests
+    libgl1-mesa-dev    # OpenGL headers, required by Qt6Gui's CMake package
+    fonts-dejavu-core  # DejaVu Sans Mono, the dump font
+    libbenchmark-dev   # Google Benchmark, for the bench preset
+    xvfb               # X server of the end-to-end test and of run.sh without a display
+    xdotool            # real mouse and keyboard input; window lookup in run.sh
+    python3            # runs the end-to-end test
+    python3-xlib       # exact window names and WM_DELETE_WINDOW, from Python
+    imagemagick        # `import`: a screenshot of one window
+)
+
+if ! command -v dpkg-query >/dev/null 2>&1; then
+    echo "setup-deps: dpkg-query not found; install the equivalents of: ${packages[*]}" >&2
+    exit 1
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null || true)
+    [[ $status == ii* ]] || missing+=("$p")
+done
+((${#missing[@]} == 0)) && exit 0
+
+if ((EUID != 0)); then
+    echo "setup-deps: missing Debian packages: ${missing[*]}" >&2
+    echo "Install them with:" >&2
+    echo "sudo apt-get install -y --no-install-recommends ${missing[*]}"
+    exit 1
+fi
+
+echo "setup-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y --no-install-recommends "${missing[@]}"

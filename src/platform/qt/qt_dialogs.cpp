@@ -1,0 +1,131 @@
+#include "qt_dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace bl {
+
+namespace {
+
+constexpr int kButtonsMask = 0x0F;
+constexpr int kIconMask = 0x70;
+constexpr int kIconCritical = 16;
+constexpr int kIconQuestion = 32;
+
+QWidget* owner() { return QApplication::activeWindow(); }
+
+QMessageBox::Icon iconOf(int buttonsAndIcon) {
+    switch (buttonsAndIcon & kIconMask) {
+    case kIconCritical:
+        return QMessageBox::Critical;
+    case kIconQuestion:
+        return QMessageBox::Question;
+    case kIconExclamation:
+        return QMessageBox::Warning;
+    case kIconInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+int QtDialogs::messageBox(const QString& text, int buttonsAndIcon, const QString& title) {
+    const bool yesNo = (buttonsAndIcon & kButtonsMask) == kYesNo;
+    QMessageBox box(iconOf(buttonsAndIcon), title, text,
+                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner());
+    box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+    // Escape or the close button answers No in a Yes/No box.
+    box.setEscapeButton(yesNo ? QMessageBox::No : QMessageBox::Ok);
+    const int answer = box.exec();
+    if (!yesNo) {
+        return kAnswerOk;
+    }
+    return answer == QMessageBox::Yes ? kAnswerYes : kAnswerNo;
+}
+
+QString QtDialogs::inputBox(const QString& prompt, const QString& title) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(owner(), title, prompt, QLineEdit::Normal, QString(), &ok);
+    return ok ? text : QString();
+}
+
+FileDialogAnswer QtDialogs::openFileDialog(const FileDialogRequest& request) {
+    return runFileDialog(request, false);
+}
+
+FileDialogAnswer QtDialogs::saveFileDialog(const FileDialogRequest& request) {
+    return runFileDialog(request, true);
+}
+
+QString QtDialogs::qtNameFilter(const FileFilter& filter) {
+    QStringList patterns = filter.pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString& p : patterns) {
+        p = p.trimmed();
+        if (p == QStringLiteral("*.*")) {
+            p = QStringLiteral("*");
+        }
+    }
+    patterns.removeAll(QString());
+    if (patterns.isEmpty()) {
+        patterns << QStringLiteral("*");
+    }
+    return filter.description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+           QLatin1Char(')');
+}
+
+FileDialogAnswer QtDialogs::runFileDialog(const FileDialogRequest& request, bool save) {
+    QFileDialog dialog(owner(), request.title, request.initialDir);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The combo box shows the descriptions alone; the brackets added for Qt stay hidden.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // Asking before an existing file is replaced is the caller's business.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    QStringList filters;
+    for (const FileFilter& f : request.filters) {
+        filters << qtNameFilter(f);
+    }
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int start = request.filterIndex >= 1 && request.filterIndex <= filters.size()
+                              ? request.filterIndex - 1
+                              : 0;
+        dialog.selectNameFilter(filters.at(start));
+    }
+    if (!request.defaultExt.isEmpty()) {
+        dialog.setDefaultSuffix(request.defaultExt);
+    }
+    if (!request.initialName.trimmed().isEmpty()) {
+        dialog.selectFile(request.initialName);
+    }
+
+    FileDialogAnswer answer;
+    answer.filterIndex = request.filterIndex;
+    if (dialog.exec() != QDialog::Accepted) {
+        return answer;
+    }
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) {
+        return answer;
+    }
+    answer.chosen = true;
+    answer.path = chosen.front();
+    if (!filters.isEmpty()) {
+        const qsizetype used = filters.indexOf(dialog.selectedNameFilter());
+        answer.filterIndex = used >= 0 ? static_cast<int>(used) + 1 : request.filterIndex;
+    }
+    return answer;
+}
+
+} // namespace bl

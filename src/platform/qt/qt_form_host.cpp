@@ -1,0 +1,95 @@
+#include "qt_form_host.h"
+
+#include "qt_popup_menu.h"
+#include "qt_scroll_bar.h"
+#include "qt_surface.h"
+#include "qt_text_box.h"
+#include "qt_units.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QScreen>
+
+namespace bl {
+
+namespace {
+
+// A rectangle given in points, in logical pixels.
+QRect ptRect(double left, double top, double width, double height) {
+    return QRect(units::ptToPx(left), units::ptToPx(top), units::spanPx(left, width),
+                 units::spanPx(top, height));
+}
+
+// The window's client area: 474.75 x 291.75 points.
+constexpr double kClientWidth = 474.75;
+constexpr double kClientHeight = 291.75;
+
+} // namespace
+
+QtFormHost::QtFormHost(QWidget* parent)
+    : QWidget(parent), surface_(new QtSurface(this)), hexEditor_(new QtTextBox(2, this)),
+      charEditor_(new QtTextBox(1, this)), scroll_(new QtScrollBar(this)),
+      menu_(new QtPopupMenu(this)) {
+    setWindowTitle(QStringLiteral("Byteloom"));
+    setWindowIcon(QIcon(QStringLiteral(":/byteloom.png")));
+    const QRect client = ptRect(0, 0, kClientWidth, kClientHeight);
+    setFixedSize(client.size());
+    // The inactive window border colour of the system, a light grey.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Inactive, QPalette::Window));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    surface_->setGeometry(ptRect(0, 0, 474.75, 291));
+    // Over the right edge of the surface; the dump ends at 456 points.
+    scroll_->setGeometry(ptRect(462, 0, 12.75, 291));
+    scroll_->hide();
+    menu_->setTitle(QStringLiteral("mnuPopup"));
+
+    // The editors lie above the surface and take its drawing area's coordinates.
+    const QPoint origin = surface_->geometry().topLeft() + surface_->contentsRect().topLeft();
+    for (QtTextBox* editor : {hexEditor_, charEditor_}) {
+        editor->setOrigin(origin);
+        editor->raise();
+    }
+    hexEditor_->move(6, 12, 18.75, 12.75);
+    charEditor_->move(60, 12, 12, 13.5);
+
+    if (const QScreen* s = screen()) {
+        QRect frame = geometry();
+        frame.moveCenter(s->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+QtFormHost::~QtFormHost() = default;
+
+QString QtFormHost::caption() const { return windowTitle(); }
+
+void QtFormHost::setCaption(const QString& caption) { setWindowTitle(caption); }
+
+QString QtFormHost::programFolder() const { return QCoreApplication::applicationDirPath(); }
+
+Surface& QtFormHost::picDisp() { return *surface_; }
+TextBox& QtFormHost::txtEdit() { return *hexEditor_; }
+TextBox& QtFormHost::txtChr() { return *charEditor_; }
+ScrollBar& QtFormHost::scroll() { return *scroll_; }
+PopupMenu& QtFormHost::mnuPopup() { return *menu_; }
+
+QFrame* QtFormHost::surfaceWidget() const { return surface_; }
+QLineEdit* QtFormHost::hexEditorWidget() const { return hexEditor_; }
+QLineEdit* QtFormHost::charEditorWidget() const { return charEditor_; }
+QScrollBar* QtFormHost::scrollBarWidget() const { return scroll_; }
+
+QImage QtFormHost::surfaceImage() const { return surface_->image(); }
+
+void QtFormHost::closeEvent(QCloseEvent* event) {
+    if (unload) {
+        unload();
+    }
+    event->accept();
+}
+
+} // namespace bl

@@ -1,0 +1,66 @@
+#pragma once
+// The editor's top-level window on Qt: a fixed-size window holding the dump
+// surface, the two in-place editors, the page scroll bar and the popup menu,
+// all placed in points as the form expects them.
+#include "window.h"
+
+#include <QImage>
+#include <QWidget>
+
+class QScrollBar;
+class QLineEdit;
+class QFrame;
+
+namespace bl {
+
+class PopupMenu;
+class QtPopupMenu;
+class QtScrollBar;
+class QtSurface;
+class QtTextBox;
+class ScrollBar;
+class Surface;
+class TextBox;
+
+class QtFormHost : public QWidget, public Window {
+    Q_OBJECT
+public:
+    explicit QtFormHost(QWidget* parent = nullptr);
+    ~QtFormHost() override;
+
+    // Window
+    QString caption() const override;
+    void setCaption(const QString& caption) override;
+    void show() override { QWidget::show(); }
+    bool isVisible() const override { return QWidget::isVisible(); }
+    QString programFolder() const override;
+
+    // The controls as the form uses them.
+    Surface& picDisp();
+    TextBox& txtEdit();
+    TextBox& txtChr();
+    ScrollBar& scroll();
+    PopupMenu& mnuPopup();
+
+    // The same controls as widgets, for tests that drive them with real events.
+    QFrame* surfaceWidget() const;
+    QLineEdit* hexEditorWidget() const;
+    QLineEdit* charEditorWidget() const;
+    QScrollBar* scrollBarWidget() const;
+    QtSurface* surface() const { return surface_; }
+    QtPopupMenu* popupMenuWidget() const { return menu_; }
+    // What the surface's drawing area shows, at the screen's pixel ratio.
+    QImage surfaceImage() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QtSurface* surface_;
+    QtTextBox* hexEditor_;
+    QtTextBox* charEditor_;
+    QtScrollBar* scroll_;
+    QtPopupMenu* menu_;
+};
+
+} // namespace bl

@@ -1,0 +1,22 @@
+#include "qt_scroll_bar.h"
+
+namespace bl {
+
+QtScrollBar::QtScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {
+    // Nothing is drawn while the thumb is dragged: the page changes on release.
+    setTracking(false);
+    setSingleStep(1);
+    setPageStep(1);
+    setRange(0, 10);
+    QScrollBar::setValue(0);
+    // valueChanged is emitted directly, also from inside a handler of its own,
+    // and not when the value stays the same; a lower maximum that moves the
+    // value emits it too.
+    connect(this, &QAbstractSlider::valueChanged, this, [this] {
+        if (change) {
+            change();
+        }
+    });
+}
+
+} // namespace bl

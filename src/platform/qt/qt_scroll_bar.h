@@ -1,0 +1,24 @@
+#pragma once
+// The page scroll bar on Qt: vertical, one page per step, value changes reported
+// synchronously.
+#include "scroll_bar.h"
+
+#include <QScrollBar>
+
+namespace bl {
+
+class QtScrollBar : public QScrollBar, public ScrollBar {
+    Q_OBJECT
+public:
+    explicit QtScrollBar(QWidget* parent = nullptr);
+
+    int value() const override { return QScrollBar::value(); }
+    void setValue(int value) override { QScrollBar::setValue(value); }
+    int maximum() const override { return QScrollBar::maximum(); }
+    void setMaximum(int maximum) override { QScrollBar::setMaximum(maximum); }
+    void show() override { QWidget::show(); }
+    // Its own visibility, whether or not the window is on screen yet.
+    bool isVisible() const override { return !isHidden(); }
+};
+
+} // namespace bl

@@ -1,0 +1,273 @@
+#include "qt_text_box.h"
+
+#include "qt_surface.h"
+#include "qt_units.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPalette>
+#include <algorithm>
+
+namespace bl {
+
+namespace {
+
+int shiftBits(Qt::KeyboardModifiers mods) {
+    int bits = 0;
+    if (mods & Qt::ShiftModifier) {
+        bits |= kShiftMask;
+    }
+    if (mods & Qt::ControlModifier) {
+        bits |= kCtrlMask;
+    }
+    if (mods & Qt::AltModifier) {
+        bits |= kAltMask;
+    }
+    return bits;
+}
+
+// The key code that keyDown reports: the system's virtual key numbers (letters and
+// digits are their upper-case characters); 0 for keys without one.
+int virtualKeyCode(const QKeyEvent& event) {
+    const int key = event.key();
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) {
+        return key; // the same numbers: '0'..'9', 'A'..'Z'
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
+        return 112 + (key - Qt::Key_F1);
+    }
+    switch (key) {
+    case Qt::Key_Backspace:
+        return kKeyBackspace;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Alt:
+        return 18;
+    case Qt::Key_Pause:
+        return 19;
+    case Qt::Key_CapsLock:
+        return 20;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_PageUp:
+        return kKeyPageUp;
+    case Qt::Key_PageDown:
+        return kKeyPageDown;
+    case Qt::Key_End:
+        return 35;
+    case Qt::Key_Home:
+        return 36;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Delete:
+        return 46;
+    default:
+        return 0;
+    }
+}
+
+// The character code that keyPress gets: Backspace 8, Return 13, Escape 27,
+// Ctrl+A to Ctrl+Z 1 to 26, otherwise the typed character; 0 for keys that type
+// no character (arrows, Delete, function keys...), which raise no keyPress.
+int characterCode(const QKeyEvent& event) {
+    const int key = event.key();
+    switch (key) {
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Delete:
+        return 0;
+    default:
+        break;
+    }
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && key >= Qt::Key_A &&
+        key <= Qt::Key_Z) {
+        return key - Qt::Key_A + 1;
+    }
+    const QString text = event.text();
+    if (text.isEmpty()) {
+        return 0;
+    }
+    char32_t code = text.at(0).unicode();
+    if (text.at(0).isHighSurrogate() && text.size() > 1) {
+        code = QChar::surrogateToUcs4(text.at(0), text.at(1));
+    }
+    if (code < 32 || code == 127) {
+        return 0;
+    }
+    return static_cast<int>(code);
+}
+
+// A key event that types `code` in place of the one pressed.
+QKeyEvent keyEventFor(int code, const QKeyEvent& original) {
+    int key = Qt::Key_unknown;
+    QString text;
+    switch (code) {
+    case 8:
+        key = Qt::Key_Backspace;
+        text = QStringLiteral("\b");
+        break;
+    case 13:
+        key = Qt::Key_Return;
+        text = QStringLiteral("\r");
+        break;
+    case 27:
+        key = Qt::Key_Escape;
+        text = QString(QChar(27));
+        break;
+    default: {
+        const char32_t c = static_cast<char32_t>(code);
+        text = QString::fromUcs4(&c, 1);
+        if (code >= 'a' && code <= 'z') {
+            key = Qt::Key_A + (code - 'a');
+        } else if (code >= 0x20 && code < 0x7F) {
+            key = code; // Qt's key numbers are the ASCII codes here
+        }
+        break;
+    }
+    }
+    const Qt::KeyboardModifiers mods =
+        original.modifiers() & ~(Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier);
+    return QKeyEvent(QEvent::KeyPress, key, mods, text, original.isAutoRepeat(),
+                     static_cast<quint16>(original.count()));
+}
+
+} // namespace
+
+QtTextBox::QtTextBox(int maxLength, QWidget* parent) : QLineEdit(parent) {
+    setFrame(false);
+    setMaxLength(maxLength);
+    setFont(dumpCellFont());
+    // The box's own margin would push the text off the cell it covers.
+    setTextMargins(-2, 0, -2, 0);
+    QPalette pal = palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::Base, QColor(255, 255, 0));
+        pal.setColor(group, QPalette::Text, QColor(0, 0, 0));
+    }
+    setPalette(pal);
+    QWidget::hide();
+    // Every change of the text, typed or by code; setText raises its own.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!settingText_ && change) {
+            change();
+        }
+    });
+}
+
+void QtTextBox::setOrigin(QPoint originPx) {
+    origin_ = originPx;
+    place();
+}
+
+void QtTextBox::move(double left, double top, double width, double height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    place();
+}
+
+void QtTextBox::place() {
+    setGeometry(origin_.x() + units::ptToPx(left_), origin_.y() + units::ptToPx(top_),
+                units::spanPx(left_, width_), units::spanPx(top_, height_));
+}
+
+void QtTextBox::setText(const QString& text) {
+    const bool outer = settingText_;
+    settingText_ = true;
+    QLineEdit::setText(text);
+    setCursorPosition(0);
+    settingText_ = outer;
+    if (change) {
+        change();
+    }
+}
+
+bool QtTextBox::hasFocus() const { return !isHidden() && window()->focusWidget() == this; }
+
+int QtTextBox::selStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
+
+int QtTextBox::selLength() const { return hasSelectedText() ? selectionLength() : 0; }
+
+void QtTextBox::setSelection(int start, int length) {
+    start = std::clamp(start, 0, static_cast<int>(QLineEdit::text().size()));
+    if (length > 0) {
+        QLineEdit::setSelection(start, length);
+    } else {
+        setCursorPosition(start);
+    }
+}
+
+int QtTextBox::selectionEnd() const {
+    return hasSelectedText() ? QLineEdit::selectionEnd() : cursorPosition();
+}
+
+void QtTextBox::keyPressEvent(QKeyEvent* event) {
+    if (const int vk = virtualKeyCode(*event); vk != 0 && keyDown) {
+        keyDown(vk, shiftBits(event->modifiers()));
+    }
+    const int typed = characterCode(*event);
+    if (typed == 0) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    int code = typed;
+    if (keyPress) {
+        keyPress(code);
+    }
+    if (code == 0) {
+        event->accept();
+        return;
+    }
+    if (code == typed) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent replaced = keyEventFor(code, *event);
+    QLineEdit::keyPressEvent(&replaced);
+    event->setAccepted(replaced.isAccepted());
+}
+
+// Text committed by an input method (composed or dead-key characters) goes the
+// way of typed keys, one character at a time, so keyPress sees it too.
+void QtTextBox::inputMethodEvent(QInputMethodEvent* event) {
+    if (event->commitString().isEmpty() || !event->preeditString().isEmpty() ||
+        event->replacementLength() != 0) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    const QList<uint> codes = event->commitString().toUcs4();
+    for (const uint code : codes) {
+        const char32_t c = code;
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                        QString::fromUcs4(&c, 1));
+        keyPressEvent(&typed);
+    }
+    event->accept();
+}
+
+} // namespace bl

@@ -1,0 +1,56 @@
+#pragma once
+// An in-place editor on Qt: a borderless single-line box laid over the dump,
+// placed in points of the surface's drawing area.
+#include "text_box.h"
+
+#include <QLineEdit>
+#include <QPoint>
+
+namespace bl {
+
+class QtTextBox : public QLineEdit, public TextBox {
+    Q_OBJECT
+public:
+    explicit QtTextBox(int maxLength, QWidget* parent = nullptr);
+
+    // Where point (0, 0) of the drawing area lies in the parent widget, in pixels.
+    void setOrigin(QPoint originPx);
+
+    void move(double left, double top, double width, double height) override;
+    double left() const override { return left_; }
+    double top() const override { return top_; }
+    double width() const override { return width_; }
+    double height() const override { return height_; }
+
+    QString text() const override { return QLineEdit::text(); }
+    void setText(const QString& text) override;
+
+    void show() override { QWidget::show(); }
+    void hide() override { QWidget::hide(); }
+    // Its own visibility, whether or not the window is on screen yet.
+    bool isVisible() const override { return !isHidden(); }
+    void setFocus() override { QWidget::setFocus(Qt::OtherFocusReason); }
+    // True when it is the focus widget of its window (active or not).
+    bool hasFocus() const override;
+
+    int selStart() const override;
+    int selLength() const override;
+    void setSelection(int start, int length) override;
+    int selectionEnd() const override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    void place();
+
+    QPoint origin_;
+    double left_ = 0;
+    double top_ = 0;
+    double width_ = 0;
+    double height_ = 0;
+    bool settingText_ = false;
+};
+
+} // namespace bl
