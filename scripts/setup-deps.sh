@@ -26,10 +26,14 @@ if ! command -v dpkg-query >/dev/null 2>&1; then
     exit 1
 fi
 
+# One query for all; a package dpkg has never heard of is simply not listed.
+declare -A installed=()
+while read -r name status; do
+    [[ $status == ii* ]] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null || true)
-    [[ $status == ii* ]] || missing+=("$p")
+    [[ -n ${installed[$p]:-} ]] || missing+=("$p")
 done
 ((${#missing[@]} == 0)) && exit 0
 

@@ -240,6 +240,9 @@ void SurfaceCanvas::draw(const TextOp& op) {
     const double baseline =
         top + std::round((cellHeight - metrics.height()) / 2 + metrics.ascent());
     x += std::floor((cellWidth - advance) / 2);
+    // Tall glyphs (accents, blocks) would reach a pixel into the rows above and
+    // below, where a later repaint of those cells would not cover it.
+    painter.setClipRect(QRectF(0, top, pixels_.width(), std::round(top + cellHeight) - top));
     if (cellWidth == std::floor(cellWidth)) {
         // Whole-pixel cells: the line in one go, the spacing filling each cell.
         // Advances and spacing are both whole 1/64 pixels, so no error adds up.

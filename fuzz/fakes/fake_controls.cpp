@@ -1,0 +1,233 @@
+#include "fake_controls.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bl::fuzz {
+
+// ---- FakeTextBox ----
+
+void FakeTextBox::move(double left, double top, double width, double height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    ++moves_;
+}
+
+void FakeTextBox::setText(const QString& text) {
+    text_ = text.left(maxLength_);
+    anchor_ = cursor_ = 0;
+    if (change) {
+        change();
+    }
+}
+
+void FakeTextBox::hide() {
+    visible_ = false;
+    if (focus_.focused == this) {
+        focus_.focused = nullptr;
+    }
+}
+
+void FakeTextBox::setFocus() {
+    if (visible_) {
+        focus_.focused = this;
+    }
+}
+
+int FakeTextBox::selStart() const { return std::min(anchor_, cursor_); }
+
+int FakeTextBox::selLength() const { return std::abs(cursor_ - anchor_); }
+
+void FakeTextBox::setSelection(int start, int length) {
+    const int size = static_cast<int>(text_.size());
+    anchor_ = std::clamp(start, 0, size);
+    cursor_ = std::clamp(start + length, 0, size);
+}
+
+int FakeTextBox::selectionEnd() const { return std::max(anchor_, cursor_); }
+
+void FakeTextBox::replaceSelection(const QString& with) {
+    const int start = selStart();
+    text_.remove(start, selLength());
+    text_.insert(start, with);
+    anchor_ = cursor_ = start + static_cast<int>(with.size());
+}
+
+void FakeTextBox::userChanged() {
+    lastUserEdit_ = {text_, selectionEnd()};
+    ++userEdits_;
+    if (change) {
+        change();
+    }
+}
+
+void FakeTextBox::type(int code) {
+    int key = code;
+    if (keyPress) {
+        keyPress(key);
+    }
+    if (key == 0) {
+        return;
+    }
+    if (key == kKeyBackspace) {
+        if (selLength() == 0) {
+            if (cursor_ == 0) {
+                return;
+            }
+            anchor_ = cursor_ - 1;
+        }
+        replaceSelection(QString());
+        userChanged();
+        return;
+    }
+    if (key < 32 || key == 127 || key > 0xFFFF) {
+        return; // Return, Escape, Tab and the like type nothing into a one-line box
+    }
+    if (selLength() == 0 && text_.size() >= maxLength_) {
+        return;
+    }
+    replaceSelection(QString(QChar(static_cast<char16_t>(key))));
+    userChanged();
+}
+
+void FakeTextBox::paste(const QString& text) {
+    const int room = maxLength_ - static_cast<int>(text_.size()) + selLength();
+    const QString fits = text.left(std::max(room, 0));
+    if (fits.isEmpty() && selLength() == 0) {
+        return;
+    }
+    replaceSelection(fits);
+    userChanged();
+}
+
+void FakeTextBox::navigate(Nav key, bool extend) {
+    const int size = static_cast<int>(text_.size());
+    int to = cursor_;
+    switch (key) {
+    case Nav::Left:
+        to = (!extend && selLength() > 0) ? selStart() : std::max(cursor_ - 1, 0);
+        break;
+    case Nav::Right:
+        to = (!extend && selLength() > 0) ? selectionEnd() : std::min(cursor_ + 1, size);
+        break;
+    case Nav::Home:
+        to = 0;
+        break;
+    case Nav::End:
+        to = size;
+        break;
+    }
+    cursor_ = to;
+    if (!extend) {
+        anchor_ = to;
+    }
+}
+
+void FakeTextBox::pressKey(int keyCode, int shift) {
+    if (keyDown) {
+        keyDown(keyCode, shift);
+    }
+}
+
+// ---- FakeSurface ----
+
+FakeSurface::FakeSurface() { clear(); }
+
+void FakeSurface::clear() {
+    for (auto& row : chars_) {
+        row.fill(QChar());
+    }
+    x_ = 0;
+    y_ = 0;
+    ++clears_;
+}
+
+bool FakeSurface::onGrid(double x, double y, const char* what) {
+    if (fontSize_ != 9) {
+        return false; // the start-up text: not on the dump grid, not recorded
+    }
+    const bool ok = std::isfinite(x) && std::isfinite(y) && x == std::floor(x) &&
+                    y == std::floor(y) && std::fmod(x, kCellWidth) == 0 &&
+                    std::fmod(y, kCellHeight) == 0;
+    if (!ok && offGrid_.isEmpty()) {
+        offGrid_ = QStringLiteral("%1 at (%2, %3)").arg(QLatin1String(what)).arg(x).arg(y);
+    }
+    return ok;
+}
+
+void FakeSurface::print(const QString& text) {
+    const bool grid = onGrid(x_, y_, "print");
+    double x = x_;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
+            ++i;
+            x = 0;
+            y_ += fontSize_;
+            continue;
+        }
+        if (grid) {
+            const double col = x / kCellWidth;
+            const double row = y_ / kCellHeight;
+            if (col >= 0 && col < kCols && row >= 0 && row < kRows) {
+                chars_[static_cast<int>(row)][static_cast<int>(col)] = text[i];
+            }
+        }
+        x += kCellWidth * fontSize_ / 9;
+    }
+    x_ = x;
+}
+
+void FakeSurface::setPosition(double x, double y) {
+    x_ = x;
+    y_ = y;
+}
+
+void FakeSurface::fillCells(double x, double y, int /*cells*/, Colorref /*color*/) {
+    onGrid(x, y, "fill");
+}
+
+QChar FakeSurface::charAt(int col, int row) const {
+    if (col < 0 || col >= kCols || row < 0 || row >= kRows) {
+        return QChar();
+    }
+    return chars_[row][col];
+}
+
+// ---- FakeScrollBar ----
+
+void FakeScrollBar::setValue(int value) {
+    const int v = std::clamp(value, 0, maximum_);
+    if (v == value_) {
+        return;
+    }
+    value_ = v;
+    if (change) {
+        change();
+    }
+}
+
+void FakeScrollBar::setMaximum(int maximum) {
+    maximum_ = std::clamp(maximum, 0, 32767);
+    if (value_ > maximum_) {
+        value_ = maximum_;
+        if (change) {
+            change();
+        }
+    }
+}
+
+// ---- FakePopupMenu ----
+
+int FakePopupMenu::popup() {
+    ++shown;
+    if (answers.empty()) {
+        return -1;
+    }
+    const int a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+} // namespace bl::fuzz

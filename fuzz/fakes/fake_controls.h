@@ -1,0 +1,170 @@
+#pragma once
+// In-memory controls for driving the form without a window system: a one-line text
+// box that behaves like the toolkit's (caret, selection, length limit, key events),
+// a dump surface that keeps what is printed as a grid of character cells, a scroll
+// bar, a popup menu and a window.
+#include "popup_menu.h"
+#include "scroll_bar.h"
+#include "surface.h"
+#include "text_box.h"
+#include "window.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <deque>
+
+namespace bl::fuzz {
+
+// Which text box has the keyboard focus; shared by the boxes of one window.
+struct FocusSlot {
+    TextBox* focused = nullptr;
+};
+
+class FakeTextBox : public TextBox {
+public:
+    FakeTextBox(FocusSlot& focus, int maxLength) : focus_(focus), maxLength_(maxLength) {}
+
+    void move(double left, double top, double width, double height) override;
+    double left() const override { return left_; }
+    double top() const override { return top_; }
+    double width() const override { return width_; }
+    double height() const override { return height_; }
+
+    QString text() const override { return text_; }
+    void setText(const QString& text) override;
+
+    void show() override { visible_ = true; }
+    void hide() override;
+    bool isVisible() const override { return visible_; }
+    void setFocus() override;
+    bool hasFocus() const override { return focus_.focused == this; }
+
+    int selStart() const override;
+    int selLength() const override;
+    void setSelection(int start, int length) override;
+    int selectionEnd() const override;
+
+    // What the user does. Each edit that changes the text raises change once.
+    enum class Nav { Left, Right, Home, End };
+    // A typed character code: keyPress sees it first and may cancel or replace it;
+    // 8 is Backspace; other control codes type nothing. A full box with nothing
+    // selected refuses a character; a selection is replaced by it.
+    void type(int code);
+    // Clipboard text, unfiltered: replaces the selection and is cut to what fits.
+    void paste(const QString& text);
+    void navigate(Nav key, bool extend);
+    // A key the box itself ignores (Page Up, Page Down, ...): only keyDown sees it.
+    void pressKey(int keyCode, int shift);
+
+    // The text and caret the last user edit handed to change, and how many there were.
+    struct UserEdit {
+        QString text;
+        int selectionEnd = 0;
+    };
+    const UserEdit& lastUserEdit() const { return lastUserEdit_; }
+    int userEdits() const { return userEdits_; }
+    // Moves by the program, counted, so a driver can tell the box was (re)opened.
+    int moves() const { return moves_; }
+    int maxLength() const { return maxLength_; }
+
+private:
+    void replaceSelection(const QString& with);
+    void userChanged();
+
+    FocusSlot& focus_;
+    int maxLength_;
+    double left_ = 0;
+    double top_ = 0;
+    double width_ = 0;
+    double height_ = 0;
+    QString text_;
+    int anchor_ = 0; // the selection runs from anchor_ to cursor_
+    int cursor_ = 0;
+    bool visible_ = false;
+    UserEdit lastUserEdit_;
+    int userEdits_ = 0;
+    int moves_ = 0;
+};
+
+class FakeSurface : public Surface {
+public:
+    static constexpr int kCols = 128;
+    static constexpr int kRows = 64;
+
+    FakeSurface();
+
+    void clear() override;
+    void print(const QString& text) override;
+    void setPosition(double x, double y) override;
+    double currentX() const override { return x_; }
+    double currentY() const override { return y_; }
+    Colorref foreColor() const override { return fore_; }
+    void setForeColor(Colorref color) override { fore_ = color; }
+    Colorref backColor() const override { return kDumpBackground; }
+    void fillCells(double x, double y, int cells, Colorref color) override;
+    void setFontSize(double points) override { fontSize_ = points; }
+    void removePicture() override { picture_ = false; }
+
+    // The character printed last in a cell of the dump font, or a null QChar; cells
+    // outside kCols x kRows are not kept.
+    QChar charAt(int col, int row) const;
+    int clears() const { return clears_; }
+    bool hasPicture() const { return picture_; }
+    // The first print or fill in the dump font that did not start on a cell corner.
+    const QString& offGrid() const { return offGrid_; }
+
+private:
+    bool onGrid(double x, double y, const char* what);
+
+    std::array<std::array<QChar, kCols>, kRows> chars_{};
+    double x_ = 0;
+    double y_ = 0;
+    Colorref fore_ = kDumpText;
+    double fontSize_ = 9;
+    bool picture_ = true;
+    int clears_ = 0;
+    QString offGrid_;
+};
+
+// Range 0 to maximum, 16-bit; values outside the range are brought into it.
+class FakeScrollBar : public ScrollBar {
+public:
+    int value() const override { return value_; }
+    void setValue(int value) override;
+    int maximum() const override { return maximum_; }
+    void setMaximum(int maximum) override;
+    void show() override { visible_ = true; }
+    bool isVisible() const override { return visible_; }
+
+private:
+    int value_ = 0;
+    int maximum_ = 0;
+    bool visible_ = false;
+};
+
+// Answers from a queue; nothing chosen (-1) when it runs dry.
+class FakePopupMenu : public PopupMenu {
+public:
+    void setItems(const QStringList& captions) override { items = captions; }
+    int popup() override;
+
+    QStringList items;
+    std::deque<int> answers;
+    int shown = 0;
+};
+
+class FakeWindow : public Window {
+public:
+    QString caption() const override { return caption_; }
+    void setCaption(const QString& caption) override { caption_ = caption; }
+    void show() override { visible_ = true; }
+    bool isVisible() const override { return visible_; }
+    QString programFolder() const override { return QStringLiteral("/program"); }
+
+private:
+    QString caption_;
+    bool visible_ = false;
+};
+
+} // namespace bl::fuzz
