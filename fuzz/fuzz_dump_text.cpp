@@ -176,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static bl::FileBytes large; // a file past 16 MiB, kept between runs: filling it is slow
     bl::FileBytes small;
     Case c;
-    const bool isSmall = in.ConsumeIntegralInRange(0, 15) != 0;
+    const bool isSmall = in.ConsumeIntegralInRange(0, 15) != 15; // 15: past 16 MiB
     if (isSmall) {
         c.offset = 0; // chosen after the data, from its size
         const std::vector<std::uint8_t> raw = in.ConsumeBytes<std::uint8_t>(

@@ -7,6 +7,7 @@
 #include "scripted_dialogs.h"
 
 #include <QByteArray>
+#include <cstdlib>
 #include <QColor>
 #include <QFile>
 #include <QImage>
@@ -135,8 +136,10 @@ public:
         }
     }
 
-    // Fraction of a cell's pixels in a colour (cells of 6 x 9 points from x, y).
-    double cellShare(int x, int y, int cells, QColor colour) const {
+    // Share of the pixels of a run of cells (6 x 9 points each, from x, y) that belong to
+    // the highlighted look: yellow, black, or a blend of the two. Plain cells (blue on
+    // light grey) have none; highlighted ones nothing else, whatever the glyph.
+    double highlightShare(int x, int y, int cells) const {
         const QImage img = host.surfaceImage().convertToFormat(QImage::Format_RGB32);
         const double scale = img.width() / 629.0;
         const int x0 = qRound(x * 4.0 / 3.0 * scale), y0 = qRound(y * 4.0 / 3.0 * scale);
@@ -144,22 +147,32 @@ public:
         int hits = 0;
         for (int j = 0; j < h; ++j) {
             for (int i = 0; i < w; ++i) {
-                hits += QColor(img.pixel(x0 + i, y0 + j)) == colour ? 1 : 0;
+                const QRgb p = img.pixel(x0 + i, y0 + j);
+                hits += (qBlue(p) < 40 && std::abs(qRed(p) - qGreen(p)) < 40) ? 1 : 0;
             }
         }
         return static_cast<double>(hits) / (w * h);
     }
 
-    // True when both cells of a byte on the page shown are painted black on yellow.
+    bool hexCellHighlighted(int offsetOnPage) const {
+        return highlightShare(54 + 18 * (offsetOnPage % 16), 9 * (offsetOnPage / 16), 3) > 0.9;
+    }
+    bool charCellHighlighted(int offsetOnPage) const {
+        return highlightShare(360 + 6 * (offsetOnPage % 16), 9 * (offsetOnPage / 16), 1) > 0.9;
+    }
+    bool hexCellPlain(int offsetOnPage) const {
+        return highlightShare(54 + 18 * (offsetOnPage % 16), 9 * (offsetOnPage / 16), 3) < 0.05;
+    }
+    bool charCellPlain(int offsetOnPage) const {
+        return highlightShare(360 + 6 * (offsetOnPage % 16), 9 * (offsetOnPage / 16), 1) < 0.05;
+    }
+
+    // Both cells of a byte on the page shown painted black on yellow / as the dump drew them.
     bool looksHighlighted(int offsetOnPage) const {
-        const int row = offsetOnPage / 16, col = offsetOnPage % 16;
-        return cellShare(54 + 18 * col, 9 * row, 3, Qt::yellow) > 0.6 &&
-               cellShare(360 + 6 * col, 9 * row, 1, Qt::yellow) > 0.4;
+        return hexCellHighlighted(offsetOnPage) && charCellHighlighted(offsetOnPage);
     }
     bool looksPlain(int offsetOnPage) const {
-        const int row = offsetOnPage / 16, col = offsetOnPage % 16;
-        return cellShare(54 + 18 * col, 9 * row, 3, Qt::yellow) == 0.0 &&
-               cellShare(360 + 6 * col, 9 * row, 1, Qt::yellow) == 0.0;
+        return hexCellPlain(offsetOnPage) && charCellPlain(offsetOnPage);
     }
 
     QTemporaryDir dir;

@@ -25,10 +25,9 @@ import xsession  # noqa: E402
 # Window and dump geometry, in pixels at 96 dpi.
 WINDOW_SIZE = (633, 389)
 AREA_X, AREA_Y = 2, 2  # drawing area of the dump surface inside the window
-AREA_W, AREA_H = 629, 384
+AREA_H = 384  # 32 rows of 12 px
 CELL_W, CELL_H = 8, 12
 ROWS = 32
-PAGE = 512
 HEX_CELL_W = 24  # two digits and the space after them
 SCROLL_BAR_X = 616  # the scroll bar covers the window from here to its right edge
 

@@ -191,10 +191,6 @@ class XClient:
                 pass
         return found
 
-    def geometry(self, wid):
-        g = self.dpy.create_resource_object("window", wid).get_geometry()
-        return g.x, g.y, g.width, g.height
-
     def send_delete_window(self, wid):
         """Asks the window to close, exactly as a window manager's close button."""
         win = self.dpy.create_resource_object("window", wid)

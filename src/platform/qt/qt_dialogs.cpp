@@ -14,7 +14,20 @@ constexpr int kIconMask = 0x70;
 constexpr int kIconCritical = 16;
 constexpr int kIconQuestion = 32;
 
-QWidget* owner() { return QApplication::activeWindow(); }
+// The foreground window. Right after another dialog closes the system may not have
+// handed activation back yet; the program's visible main window stands in then.
+QWidget* owner() {
+    if (QWidget* active = QApplication::activeWindow()) {
+        return active;
+    }
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        if (w->isVisible() && w->windowType() == Qt::Window) {
+            return w;
+        }
+    }
+    return nullptr;
+}
 
 QMessageBox::Icon iconOf(int buttonsAndIcon) {
     switch (buttonsAndIcon & kIconMask) {
@@ -122,8 +135,14 @@ FileDialogAnswer QtDialogs::runFileDialog(const FileDialogRequest& request, bool
     answer.chosen = true;
     answer.path = chosen.front();
     if (!filters.isEmpty()) {
-        const qsizetype used = filters.indexOf(dialog.selectedNameFilter());
-        answer.filterIndex = used >= 0 ? static_cast<int>(used) + 1 : request.filterIndex;
+        // With the details hidden Qt may give back the text shown, the description.
+        const QString used = dialog.selectedNameFilter();
+        for (qsizetype i = 0; i < filters.size(); ++i) {
+            if (used == filters.at(i) || used == request.filters.at(i).description) {
+                answer.filterIndex = static_cast<int>(i) + 1;
+                break;
+            }
+        }
     }
     return answer;
 }

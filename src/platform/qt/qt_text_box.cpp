@@ -161,8 +161,9 @@ QtTextBox::QtTextBox(int maxLength, QWidget* parent) : QLineEdit(parent) {
     setFrame(false);
     setMaxLength(maxLength);
     setFont(dumpCellFont());
-    // The box's own margin would push the text off the cell it covers.
-    setTextMargins(-2, 0, -2, 0);
+    // The box's own margin (2 px) would push the text off the cell it covers;
+    // 1 px stays, as in the dump, where each character is centred in its cell.
+    setTextMargins(-1, 0, -2, 0);
     QPalette pal = palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         pal.setColor(group, QPalette::Base, QColor(255, 255, 0));
@@ -200,7 +201,7 @@ void QtTextBox::setText(const QString& text) {
     const bool outer = settingText_;
     settingText_ = true;
     QLineEdit::setText(text);
-    setCursorPosition(0);
+
     settingText_ = outer;
     if (change) {
         change();

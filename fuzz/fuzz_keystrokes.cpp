@@ -1,0 +1,1000 @@
+// The form on in-memory controls, driven by a sequence of user actions decoded from
+// the input: clicks anywhere with any button and modifiers, typing, pasting, caret
+// keys, page keys, the scroll bar, the popup menu's commands, drops and closing.
+// After every action the state is checked against a small model of what the editor
+// promises (the document only changes by a completed entry, and only to the value
+// typed; the hex column on screen shows the bytes; the editors sit on their cells;
+// the scroll range stays that of the file), and any violation aborts with its story.
+#include "code_pages.h"
+#include "dump_text.h"
+#include "fake_controls.h"
+#include "fake_services.h"
+#include "frm_byteloom.h"
+#include "hex_text.h"
+
+#include <QString>
+#include <QStringList>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fuzzer/FuzzedDataProvider.h>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using namespace bl;
+using namespace bl::fuzz;
+
+const QString kDir = QStringLiteral("/data/");
+const QString kDocument = kDir + QStringLiteral("document.bin");
+const QString kOther = kDir + QStringLiteral("other.bin");
+const QString kEmpty = kDir + QStringLiteral("empty.bin");
+const QString kTooLarge = kDir + QStringLiteral("too-large.bin");
+const QString kMissing = kDir + QStringLiteral("missing.bin");
+
+QStringList g_story; // what was done so far, printed with a violation
+
+[[noreturn]] void fail(const QString& what) {
+    std::fprintf(stderr, "fuzz_keystrokes: %s\nsteps:\n", what.toUtf8().constData());
+    for (const QString& s : g_story) {
+        std::fprintf(stderr, "  %s\n", s.toUtf8().constData());
+    }
+    std::abort();
+}
+
+void expect(bool ok, const QString& what) {
+    if (!ok) {
+        fail(what);
+    }
+}
+
+QString twoDigits(std::uint8_t b) {
+    static const char* digits = "0123456789ABCDEF";
+    const QChar pair[2] = {QChar(digits[b >> 4]), QChar(digits[b & 15])};
+    return QString(pair, 2);
+}
+
+QString shownChar(std::uint8_t b) {
+    if (b > 32 && b < 127) {
+        return QString(QChar(static_cast<char16_t>(b)));
+    }
+    return QString(b > 191 ? oem437ToUnicode(b) : QChar(u'.'));
+}
+
+bool isHexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f');
+}
+
+int hexValue(QChar c) {
+    const char16_t u = c.unicode();
+    return u <= u'9' ? u - u'0' : (u | 0x20) - u'a' + 10;
+}
+
+std::int32_t lastPage(std::int64_t length) {
+    return static_cast<std::int32_t>((length + kPageSize - 1) / kPageSize) - 1;
+}
+
+// A whole number held in a double, or nothing.
+std::optional<std::int64_t> whole(double v) {
+    if (!std::isfinite(v) || v != std::floor(v) || std::fabs(v) > 1e15) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(v);
+}
+
+// Where an open editor sits: its cell's row and column on the page shown.
+struct Cell {
+    std::int64_t row = 0;
+    std::int64_t col = 0;
+};
+
+std::optional<Cell> hexCellOf(const FakeTextBox& box) {
+    const auto left = whole(box.left());
+    const auto top = whole(box.top());
+    if (!left || !top || (*left - 54) % 18 != 0 || (*top - 1) % 9 != 0) {
+        return std::nullopt;
+    }
+    return Cell{(*top - 1) / 9, (*left - 54) / 18};
+}
+
+std::optional<Cell> charCellOf(const FakeTextBox& box) {
+    const auto left = whole(box.left());
+    const auto top = whole(box.top());
+    if (!left || !top || *left < 360 || (*left - 360) % 6 != 0 || (*top - 1) % 9 != 0) {
+        return std::nullopt;
+    }
+    return Cell{(*top - 1) / 9, (*left - 360) / 6};
+}
+
+// What the editor promises, kept alongside the form.
+struct Model {
+    bool loaded = false;
+    QString path;
+    FileBytes bytes;
+    std::vector<QString> lists;
+    bool changed = false;
+
+    void load(const QString& p, const FileBytes& b) {
+        loaded = true;
+        path = p;
+        bytes = b;
+        lists.assign(static_cast<std::size_t>(lastPage(static_cast<std::int64_t>(b.size()))) + 1,
+                     QString());
+        changed = false;
+    }
+};
+
+struct World {
+    FocusSlot focus;
+    FakeWindow window;
+    FakeSurface pic;
+    FakeTextBox txtEdit{focus, 2};
+    FakeTextBox txtChr{focus, 1};
+    FakeScrollBar scroll;
+    FakePopupMenu menu;
+    FakeDialogs dialogs;
+    FakeFiles files;
+    FrmByteloom form{FormServices{window, pic, txtEdit, txtChr, scroll, menu, dialogs, files}};
+};
+
+// The state just before an action, for the checks after it.
+struct Before {
+    int value = 0;
+    int maximum = 0;
+    std::int32_t selected = -1;
+    int clears = 0;
+    std::size_t shown = 0;
+    std::size_t writes = 0;
+    int menuShown = 0;
+    bool editVisible = false;
+    bool chrVisible = false;
+    int editMoves = 0;
+    int chrMoves = 0;
+};
+
+class Driver {
+public:
+    explicit Driver(FuzzedDataProvider& in) : in_(in) {}
+
+    void run();
+
+private:
+    // ---- decoding ----
+    float pickX();
+    float pickY();
+    int pickCode();
+    QString pickText(std::size_t maxChars);
+    QString pickPath();
+    FileBytes makeBytes(std::int64_t size);
+
+    // ---- actions ----
+    void click();
+    void typeOrPaste(int kind);
+    void navigate();
+    void focusEditor();
+    void pageKey();
+    void scrollTo();
+    void menuCommand();
+    void drop();
+    void unload();
+    void queueAnswers();
+
+    // ---- checks ----
+    Before snapshot() const;
+    std::size_t messages(const Before& b, const QString& text) const;
+    void afterPageChange(const Before& b, int newValue);
+    void afterWrites(const Before& b);
+    void afterLoadAttempt(const Before& b, const QString& path);
+    void checkInvariants(const Before& b, bool final = false);
+    void checkBytes(bool all);
+    void checkSurface();
+    void checkEditor(const FakeTextBox& box, bool hex, bool moved);
+
+    template <typename F> void guarded(const char* what, F&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            fail(QStringLiteral("%1 let an exception escape: %2")
+                     .arg(QLatin1String(what), QString::fromUtf8(e.what())));
+        } catch (...) {
+            fail(QStringLiteral("%1 let an exception escape").arg(QLatin1String(what)));
+        }
+    }
+
+    std::int64_t length() const { return static_cast<std::int64_t>(m_.bytes.size()); }
+    std::int64_t pageTop() const { return std::int64_t{kPageSize} * w_.scroll.value(); }
+    FakeTextBox* focused() {
+        return w_.focus.focused == &w_.txtEdit  ? &w_.txtEdit
+               : w_.focus.focused == &w_.txtChr ? &w_.txtChr
+                                                : nullptr;
+    }
+
+    FuzzedDataProvider& in_;
+    World w_;
+    Model m_;
+};
+
+// ---- decoding ----
+
+float Driver::pickX() {
+    switch (in_.ConsumeIntegralInRange(0, 5)) {
+    case 0: // on or near a hex cell
+        return static_cast<float>(54 + 18 * in_.ConsumeIntegralInRange(-1, 16)) +
+               in_.ConsumeFloatingPointInRange(-9.5f, 17.5f);
+    case 1: // on or near a character cell, past the column too
+        return static_cast<float>(360 + 6 * in_.ConsumeIntegralInRange(-2, 40)) +
+               in_.ConsumeFloatingPointInRange(-3.5f, 5.5f);
+    case 2: // cell edges, where the rounding decides
+        return static_cast<float>(in_.ConsumeIntegralInRange(0, 460)) + 0.5f;
+    case 3: {
+        const float f = in_.ConsumeFloatingPoint<float>();
+        return std::isfinite(f) ? f : 0.0f;
+    }
+    default:
+        return in_.ConsumeFloatingPointInRange(-200.0f, 700.0f);
+    }
+}
+
+float Driver::pickY() {
+    switch (in_.ConsumeIntegralInRange(0, 4)) {
+    case 0:
+        return static_cast<float>(9 * in_.ConsumeIntegralInRange(-2, 34)) +
+               in_.ConsumeFloatingPointInRange(-1.0f, 8.9f);
+    case 1:
+        return static_cast<float>(in_.ConsumeIntegralInRange(0, 300)) + 0.5f;
+    case 2: {
+        const float f = in_.ConsumeFloatingPoint<float>();
+        return std::isfinite(f) ? f : 0.0f;
+    }
+    default:
+        return in_.ConsumeFloatingPointInRange(-50.0f, 400.0f);
+    }
+}
+
+int Driver::pickCode() {
+    static const char kKeys[] = "0123456789abcdefABCDEF";
+    switch (in_.ConsumeIntegralInRange(0, 7)) {
+    case 0:
+        return kKeyBackspace;
+    case 1:
+        return in_.ConsumeIntegralInRange(0, 127);
+    case 2:
+        return in_.ConsumeIntegralInRange(0, 0xFFFF);
+    case 3:
+        return in_.ConsumeIntegralInRange(128, 255);
+    default:
+        return kKeys[in_.ConsumeIntegralInRange<std::size_t>(0, sizeof kKeys - 2)];
+    }
+}
+
+QString Driver::pickText(std::size_t maxChars) {
+    const std::string raw = in_.ConsumeRandomLengthString(maxChars * 2);
+    return in_.ConsumeBool() ? QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()))
+                             : QString::fromLatin1(raw.data(), static_cast<qsizetype>(raw.size()));
+}
+
+QString Driver::pickPath() {
+    switch (in_.ConsumeIntegralInRange(0, 6)) {
+    case 0:
+        return kOther;
+    case 1:
+        return kEmpty;
+    case 2:
+        return kMissing;
+    case 3:
+        return QString();
+    case 4:
+        return kTooLarge;
+    default:
+        return m_.loaded ? m_.path : kDocument;
+    }
+}
+
+FileBytes Driver::makeBytes(std::int64_t size) {
+    FileBytes b(static_cast<std::size_t>(size));
+    std::uint32_t s = in_.ConsumeIntegral<std::uint32_t>() | 1;
+    for (auto& byte : b) {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        byte = static_cast<std::uint8_t>(s);
+    }
+    return b;
+}
+
+// ---- checks ----
+
+Before Driver::snapshot() const {
+    Before b;
+    b.value = w_.scroll.value();
+    b.maximum = w_.scroll.maximum();
+    b.selected = w_.form.state().SelectedOffset;
+    b.clears = w_.pic.clears();
+    b.shown = w_.dialogs.shown.size();
+    b.writes = w_.files.writes.size();
+    b.menuShown = w_.menu.shown;
+    b.editVisible = w_.txtEdit.isVisible();
+    b.chrVisible = w_.txtChr.isVisible();
+    b.editMoves = w_.txtEdit.moves();
+    b.chrMoves = w_.txtChr.moves();
+    return b;
+}
+
+std::size_t Driver::messages(const Before& b, const QString& text) const {
+    std::size_t n = 0;
+    for (std::size_t i = b.shown; i < w_.dialogs.shown.size(); ++i) {
+        n += w_.dialogs.shown[i].text == text ? 1 : 0;
+    }
+    return n;
+}
+
+// A new page: drawn afresh, both editors closed, the page's last listed edit selected.
+void Driver::afterPageChange(const Before& b, int newValue) {
+    const FormState& st = w_.form.state();
+    expect(w_.scroll.value() == newValue,
+           QStringLiteral("page %1 shown where %2 was due").arg(w_.scroll.value()).arg(newValue));
+    if (newValue == b.value) {
+        expect(w_.pic.clears() == b.clears, QStringLiteral("the page shown was drawn again"));
+        expect(w_.txtEdit.isVisible() == b.editVisible && w_.txtChr.isVisible() == b.chrVisible,
+               QStringLiteral("an editor opened or closed without a change of page"));
+        expect(st.SelectedOffset == b.selected,
+               QStringLiteral("the selection moved without a change of page"));
+        return;
+    }
+    expect(w_.pic.clears() > b.clears, QStringLiteral("a new page was not drawn"));
+    expect(!w_.txtEdit.isVisible() && !w_.txtChr.isVisible(),
+           QStringLiteral("an editor stayed open over a new page"));
+    const QString& list = m_.lists[static_cast<std::size_t>(newValue)];
+    std::int32_t selected = b.selected;
+    if (!list.isEmpty()) {
+        const QStringList items = list.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        selected = items.back().toInt();
+    }
+    expect(st.SelectedOffset == selected,
+           QStringLiteral("selected %1 after the page change, %2 due")
+               .arg(st.SelectedOffset)
+               .arg(selected));
+}
+
+// Successful writes hold the document; once the file holds it nothing is unsaved.
+void Driver::afterWrites(const Before& b) {
+    if (w_.files.writes.size() == b.writes) {
+        return;
+    }
+    for (std::size_t i = b.writes; i < w_.files.writes.size(); ++i) {
+        expect(w_.files.writes[i].bytes == m_.bytes,
+               QStringLiteral("the file written does not hold the document"));
+    }
+    m_.changed = false;
+    for (QString& list : m_.lists) {
+        list.clear();
+    }
+}
+
+void Driver::afterLoadAttempt(const Before& b, const QString& path) {
+    const auto it = w_.files.content.find(path);
+    const bool readable = it != w_.files.content.end() && !it->second.empty() &&
+                          static_cast<std::int64_t>(it->second.size()) <= kMaxFileSize;
+    if (!readable) {
+        expect(messages(b, QStringLiteral("Cannot open \"%1\": %2.")
+                                .arg(path, w_.files.readWhole(path).error)) == 1,
+               QStringLiteral("a file that cannot be read was not refused with a message"));
+        return;
+    }
+    m_.load(path, it->second);
+    const FormState& st = w_.form.state();
+    expect(st.LoadedFile == path, QStringLiteral("the file loaded is not the one dropped"));
+    expect(st.SelectedOffset == -1, QStringLiteral("a selection survived loading"));
+    expect(w_.scroll.value() == 0, QStringLiteral("loading did not show page 0"));
+    expect(!w_.txtEdit.isVisible() && !w_.txtChr.isVisible(),
+           QStringLiteral("an editor stayed open over a new file"));
+    expect(w_.window.caption() == QStringLiteral("Editing ") + path,
+           QStringLiteral("wrong caption after loading"));
+    expect(!w_.pic.hasPicture(), QStringLiteral("the start-up picture stayed"));
+}
+
+void Driver::checkEditor(const FakeTextBox& box, bool hex, bool moved) {
+    if (box.hasFocus()) {
+        expect(box.isVisible(), QStringLiteral("a hidden editor has the focus"));
+    }
+    if (!box.isVisible()) {
+        return;
+    }
+    const char* name = hex ? "hex editor" : "character editor";
+    expect(box.width() == (hex ? 15 : 6) && box.height() == 9,
+           QStringLiteral("%1 has the wrong size").arg(QLatin1String(name)));
+    const std::optional<Cell> cell = hex ? hexCellOf(box) : charCellOf(box);
+    expect(cell.has_value(), QStringLiteral("%1 off the cell grid at (%2, %3)")
+                                 .arg(QLatin1String(name))
+                                 .arg(box.left())
+                                 .arg(box.top()));
+    if (hex) {
+        expect(cell->row >= 0 && cell->row < 32 && cell->col >= 0 && cell->col < 16,
+               QStringLiteral("hex editor outside the page's cells"));
+    }
+    const std::int64_t covered = pageTop() + 16 * cell->row + cell->col;
+    expect(covered >= 0 && covered < length(),
+           QStringLiteral("%1 covers %2, no byte of the file").arg(QLatin1String(name)).arg(covered));
+    if (moved && box.hasFocus()) {
+        const std::uint8_t b = m_.bytes[static_cast<std::size_t>(covered)];
+        expect(box.text() == (hex ? twoDigits(b) : shownChar(b)) && box.selectionEnd() == 0,
+               QStringLiteral("%1 opened on %2 shows \"%3\" (caret %4)")
+                   .arg(QLatin1String(name))
+                   .arg(covered)
+                   .arg(box.text())
+                   .arg(box.selectionEnd()));
+        expect(w_.form.state().SelectedOffset == covered,
+               QStringLiteral("%1 opened on %2 while %3 is selected")
+                   .arg(QLatin1String(name))
+                   .arg(covered)
+                   .arg(w_.form.state().SelectedOffset));
+    }
+}
+
+// The hex column and the offsets on screen are those of the bytes of the page shown.
+void Driver::checkSurface() {
+    expect(w_.pic.offGrid().isEmpty(),
+           QStringLiteral("the dump was painted off its grid: ") + w_.pic.offGrid());
+    const std::int64_t top = pageTop();
+    for (int row = 0; row < 32; ++row) {
+        const std::int64_t first = top + 16 * row;
+        if (first < length()) {
+            char off[16];
+            std::snprintf(off, sizeof off, "%06llX", static_cast<unsigned long long>(first));
+            for (int k = 0; k < 6; ++k) {
+                expect(w_.pic.charAt(k, row) == QLatin1Char(off[k]),
+                       QStringLiteral("row %1 is not labelled %2").arg(row).arg(QLatin1String(off)));
+            }
+        }
+        for (int col = 0; col < 16; ++col) {
+            const std::int64_t o = first + col;
+            const QChar hi = w_.pic.charAt(9 + 3 * col, row);
+            const QChar lo = w_.pic.charAt(10 + 3 * col, row);
+            if (o < length()) {
+                const QString want = twoDigits(m_.bytes[static_cast<std::size_t>(o)]);
+                expect(hi == want[0] && lo == want[1],
+                       QStringLiteral("offset %1 holds %2 but the screen shows \"%3%4\"")
+                           .arg(o)
+                           .arg(want)
+                           .arg(hi)
+                           .arg(lo));
+            } else {
+                expect(!isHexDigit(hi) && !isHexDigit(lo),
+                       QStringLiteral("hex digits shown for offset %1, past the end").arg(o));
+            }
+        }
+    }
+}
+
+// Every byte is compared after every action in files up to 64 KiB; in larger ones
+// the pages next to the one shown, and all of it at the end of a run.
+void Driver::checkBytes(bool all) {
+    const FileBytes& now = w_.form.state().FileBytes;
+    std::size_t from = 0;
+    std::size_t to = now.size();
+    if (!all && now.size() > 65536) {
+        from = static_cast<std::size_t>(std::max<std::int64_t>(pageTop() - kPageSize, 0));
+        to = std::min(now.size(), static_cast<std::size_t>(pageTop() + 2 * kPageSize));
+    }
+    if (std::memcmp(now.data() + from, m_.bytes.data() + from, to - from) == 0) {
+        return;
+    }
+    std::size_t i = from;
+    while (now[i] == m_.bytes[i]) {
+        ++i;
+    }
+    fail(QStringLiteral("offset %1 holds %2, %3 due").arg(i).arg(now[i]).arg(m_.bytes[i]));
+}
+
+void Driver::checkInvariants(const Before& b, bool final) {
+    const FormState& st = w_.form.state();
+    for (std::size_t i = b.shown; i < w_.dialogs.shown.size(); ++i) {
+        const FakeDialogs::Shown& s = w_.dialogs.shown[i];
+        expect(s.text != kMsgOnePageTooFar && s.text != kMsgHexdumpMisuse,
+               QStringLiteral("the form drew a page wrongly: ") + s.text);
+    }
+    if (!m_.loaded) {
+        expect(st.LoadedFile.isEmpty(), QStringLiteral("a file appeared without a load"));
+        expect(!w_.txtEdit.isVisible() && !w_.txtChr.isVisible(),
+               QStringLiteral("an editor opened without a file"));
+        expect(w_.menu.shown == b.menuShown, QStringLiteral("the menu opened without a file"));
+        return;
+    }
+    expect(st.FileBytes.size() == m_.bytes.size(),
+           QStringLiteral("the document's length changed from %1 to %2")
+               .arg(m_.bytes.size())
+               .arg(st.FileBytes.size()));
+    checkBytes(final);
+    expect(st.FileChanged == m_.changed,
+           QStringLiteral("FileChanged is %1, %2 due").arg(st.FileChanged).arg(m_.changed));
+    expect(st.PageChanges == m_.lists, QStringLiteral("the change lists differ from the edits"));
+    for (std::size_t p = 0; p < st.PageChanges.size(); ++p) {
+        for (const QString& item : st.PageChanges[p].split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const std::int64_t o = item.toLongLong(&ok);
+            expect(ok && o >= 0 && o < length(),
+                   QStringLiteral("page %1 lists \"%2\", no byte of the file").arg(p).arg(item));
+        }
+    }
+    expect(st.SelectedOffset >= -1 && st.SelectedOffset < length(),
+           QStringLiteral("selected offset %1 is no byte").arg(st.SelectedOffset));
+    expect(w_.scroll.value() >= 0 && w_.scroll.value() <= w_.scroll.maximum(),
+           QStringLiteral("scroll value outside its range"));
+    expect(w_.scroll.maximum() == lastPage(length()),
+           QStringLiteral("the scroll range ends at %1 for a file of %2 pages (a page failed?)")
+               .arg(w_.scroll.maximum())
+               .arg(lastPage(length()) + 1));
+    checkEditor(w_.txtEdit, true, w_.txtEdit.moves() != b.editMoves);
+    checkEditor(w_.txtChr, false, w_.txtChr.moves() != b.chrMoves);
+    checkSurface();
+}
+
+// ---- actions ----
+
+void Driver::click() {
+    int button = kLeftButton;
+    switch (in_.ConsumeIntegralInRange(0, 7)) {
+    case 0:
+        button = kRightButton;
+        break;
+    case 1:
+        button = kMiddleButton;
+        break;
+    case 2:
+        button = in_.ConsumeIntegralInRange(0, 7);
+        break;
+    default:
+        break;
+    }
+    const int shift = in_.ConsumeBool() ? 0 : in_.ConsumeIntegralInRange(0, 7);
+    const float x = pickX();
+    const float y = pickY();
+    if (button != kLeftButton) {
+        // Closed without a command, or an index that names none.
+        w_.menu.answers.push_back(in_.ConsumeBool() ? -1 : in_.ConsumeIntegralInRange(3, 5));
+    }
+    g_story.push_back(QStringLiteral("click button %1 shift %2 at (%3, %4)")
+                          .arg(button)
+                          .arg(shift)
+                          .arg(static_cast<double>(x), 0, 'g', 9)
+                          .arg(static_cast<double>(y), 0, 'g', 9));
+    const Before b = snapshot();
+    guarded("a click", [&] { w_.pic.mouseDown(button, shift, x, y); });
+    if (!m_.loaded) {
+        w_.menu.answers.clear();
+        return;
+    }
+    for (std::size_t i = b.shown; i < w_.dialogs.shown.size(); ++i) {
+        expect(w_.dialogs.shown[i].text == kMsgSelOffPage,
+               QStringLiteral("a click said: ") + w_.dialogs.shown[i].text);
+    }
+    if (button != kLeftButton) {
+        // A menu closed without a command leaves everything as it was.
+        expect(w_.menu.shown == b.menuShown + 1, QStringLiteral("no menu for a non-left click"));
+        afterPageChange(b, b.value);
+        return;
+    }
+    expect(w_.menu.shown == b.menuShown, QStringLiteral("a left click opened the menu"));
+    expect(w_.scroll.value() == b.value, QStringLiteral("a click changed the page"));
+    if (shift == 0) {
+        // The old editors close first; at most the one just opened is visible.
+        const bool editOpened = w_.txtEdit.moves() != b.editMoves;
+        const bool chrOpened = w_.txtChr.moves() != b.chrMoves;
+        expect((!w_.txtEdit.isVisible() || editOpened) && (!w_.txtChr.isVisible() || chrOpened),
+               QStringLiteral("a plain click left the old editor open"));
+        if (b.selected > pageTop() + kPageSize - 1) {
+            expect(messages(b, kMsgSelOffPage) >= 1,
+                   QStringLiteral("the selection after the page was repainted silently"));
+        }
+    }
+}
+
+void Driver::typeOrPaste(int kind) {
+    FakeTextBox* box = focused();
+    int code = 0;
+    QString text;
+    if (kind == 0) {
+        code = pickCode();
+    } else {
+        text = pickText(4);
+    }
+    if (!box) {
+        return;
+    }
+    const bool hex = box == &w_.txtEdit;
+    g_story.push_back(kind == 0 ? QStringLiteral("type %1 into the %2 editor")
+                                      .arg(code)
+                                      .arg(QLatin1String(hex ? "hex" : "character"))
+                                : QStringLiteral("paste \"%1\" into the %2 editor")
+                                      .arg(text, QLatin1String(hex ? "hex" : "character")));
+    const Before b = snapshot();
+    const std::optional<Cell> cell = hex ? hexCellOf(*box) : charCellOf(*box);
+    expect(cell.has_value(), QStringLiteral("typing into an editor off the grid"));
+    const std::int64_t top = pageTop();
+    const std::int64_t covered = top + 16 * cell->row + cell->col;
+    const int edits = box->userEdits();
+    const double left = box->left();
+    const double boxTop = box->top();
+
+    guarded(kind == 0 ? "typing" : "a paste", [&] {
+        if (kind == 0) {
+            box->type(code);
+        } else {
+            box->paste(text);
+        }
+    });
+
+    for (std::size_t i = b.shown; i < w_.dialogs.shown.size(); ++i) {
+        expect(w_.dialogs.shown[i].text == kMsgSelOffPage,
+               QStringLiteral("typing said: ") + w_.dialogs.shown[i].text);
+    }
+    if (box->userEdits() == edits) {
+        expect(messages(b, kMsgSelOffPage) == 0, QStringLiteral("a refused key said something"));
+        return;
+    }
+    const FakeTextBox::UserEdit& e = box->lastUserEdit();
+    if (e.selectionEnd != (hex ? 2 : 1)) {
+        expect(messages(b, kMsgSelOffPage) == 0, QStringLiteral("an entry half typed said something"));
+        return; // not complete yet: nothing happens
+    }
+    std::optional<std::uint8_t> value;
+    if (hex && e.text.size() == 2 && isHexDigit(e.text[0]) && isHexDigit(e.text[1])) {
+        value = static_cast<std::uint8_t>(hexValue(e.text[0]) * 16 + hexValue(e.text[1]));
+    } else if (!hex && e.text.size() == 1) {
+        value = unicodeToAnsi1252(e.text[0]);
+    }
+    if (!value) {
+        // Not a byte: nothing is stored and the editor shows the byte again.
+        expect(messages(b, kMsgSelOffPage) == 0, QStringLiteral("an unreadable entry said something"));
+        if (cell->row >= 0) {
+            const std::uint8_t now = m_.bytes[static_cast<std::size_t>(covered)];
+            expect(box->text() == (hex ? twoDigits(now) : shownChar(now)) &&
+                       box->selectionEnd() == 0,
+                   QStringLiteral("after \"%1\" the editor shows \"%2\", not the byte's value")
+                       .arg(e.text, box->text()));
+        }
+        return;
+    }
+
+    // A complete entry: it counts as an edit even when it cannot be stored.
+    m_.changed = true;
+    const std::int64_t sel = b.selected;
+    const std::int64_t pageEnd = top + kPageSize - 1;
+    if (sel < top || sel > pageEnd) {
+        // The selected byte is not on the page shown (an editor left open by a click
+        // with a modifier, while the click selected a byte off the page): the entry
+        // stops where it asks for that byte's cell, before the store. The hex entry
+        // has listed the selected byte by then, the character entry not yet.
+        if (hex) {
+            m_.lists[static_cast<std::size_t>(w_.scroll.value())] +=
+                QString::number(sel) + QLatin1Char(',');
+        }
+        expect(messages(b, kMsgSelOffPage) == (sel > pageEnd ? 1u : 0u),
+               QStringLiteral("wrong messages for an entry on a byte off the page"));
+        return;
+    }
+    const std::int64_t target = hex ? covered : sel;
+    m_.bytes[static_cast<std::size_t>(target)] = *value;
+    m_.lists[static_cast<std::size_t>(w_.scroll.value())] += QString::number(sel) + QLatin1Char(',');
+
+    const std::int64_t next = sel + 1;
+    const FormState& st = w_.form.state();
+    if (next > pageEnd) {
+        expect(messages(b, kMsgSelOffPage) == 1,
+               QStringLiteral("an entry on the page's last byte did not say so once"));
+        expect(box->isVisible() && box->left() == left && box->top() == boxTop &&
+                   box->text() == e.text && st.SelectedOffset == sel,
+               QStringLiteral("the editor did not stay on the page's last byte"));
+        return;
+    }
+    expect(messages(b, kMsgSelOffPage) == 0, QStringLiteral("moving on said something"));
+    if (next >= length()) {
+        expect(!w_.txtEdit.isVisible() && !w_.txtChr.isVisible() && st.SelectedOffset == -1,
+               QStringLiteral("after the file's last byte an editor or a selection stayed"));
+        return;
+    }
+    const std::int64_t d = next - top;
+    const double wantLeft = hex ? 54.0 + 18.0 * static_cast<double>(d % 16)
+                                : 360.0 + 6.0 * static_cast<double>(d % 16);
+    const double wantTop = 9.0 * static_cast<double>(d / 16) + 1.0;
+    const std::uint8_t nb = m_.bytes[static_cast<std::size_t>(next)];
+    expect(box->isVisible() && box->hasFocus() && box->left() == wantLeft &&
+               box->top() == wantTop && box->text() == (hex ? twoDigits(nb) : shownChar(nb)) &&
+               box->selectionEnd() == 0 && st.SelectedOffset == next,
+           QStringLiteral("the editor did not move on to offset %1 (at %2, %3 showing \"%4\")")
+               .arg(next)
+               .arg(box->left())
+               .arg(box->top())
+               .arg(box->text()));
+}
+
+void Driver::navigate() {
+    FakeTextBox* box = focused();
+    const auto key = static_cast<FakeTextBox::Nav>(in_.ConsumeIntegralInRange(0, 3));
+    const bool extend = in_.ConsumeBool();
+    if (!box) {
+        return;
+    }
+    g_story.push_back(QStringLiteral("caret key %1%2").arg(static_cast<int>(key)).arg(
+        extend ? QStringLiteral(" with Shift") : QString()));
+    const Before b = snapshot();
+    const QString text = box->text();
+    guarded("a caret key", [&] { box->navigate(key, extend); });
+    expect(box->text() == text && w_.dialogs.shown.size() == b.shown,
+           QStringLiteral("a caret key changed something"));
+}
+
+// A click into an open editor: it takes the focus and places the caret or selects.
+void Driver::focusEditor() {
+    FakeTextBox& box = in_.ConsumeBool() ? w_.txtEdit : w_.txtChr;
+    const int start = in_.ConsumeIntegralInRange(0, 3);
+    const int len = in_.ConsumeIntegralInRange(-3, 3);
+    if (!box.isVisible()) {
+        return;
+    }
+    g_story.push_back(QStringLiteral("focus the %1 editor, select %2 + %3")
+                          .arg(QLatin1String(&box == &w_.txtEdit ? "hex" : "character"))
+                          .arg(start)
+                          .arg(len));
+    box.setFocus();
+    box.setSelection(start, len);
+}
+
+void Driver::pageKey() {
+    static const int kKeys[] = {kKeyPageUp, kKeyPageDown, kKeyPageUp, kKeyPageDown, 35, 36, 40};
+    const int key = kKeys[in_.ConsumeIntegralInRange(0, 6)];
+    const int shift = in_.ConsumeIntegralInRange(0, 7);
+    FakeTextBox* box = focused();
+    if (!box) {
+        return;
+    }
+    g_story.push_back(QStringLiteral("key down %1 shift %2").arg(key).arg(shift));
+    const Before b = snapshot();
+    guarded("a key down", [&] { box->pressKey(key, shift); });
+    int due = b.value;
+    if (box == &w_.txtEdit && key == kKeyPageUp && b.value > 0) {
+        due = b.value - 1;
+    } else if (box == &w_.txtEdit && key == kKeyPageDown && b.value != b.maximum) {
+        due = b.value + 1;
+    }
+    afterPageChange(b, due);
+}
+
+void Driver::scrollTo() {
+    int v = 0;
+    switch (in_.ConsumeIntegralInRange(0, 3)) {
+    case 0:
+        v = w_.scroll.value() + 1;
+        break;
+    case 1:
+        v = w_.scroll.value() - 1;
+        break;
+    case 2:
+        v = in_.ConsumeIntegralInRange(-2, 40000);
+        break;
+    default:
+        v = in_.ConsumeIntegralInRange(-1, w_.scroll.maximum() + 1);
+        break;
+    }
+    if (!m_.loaded) {
+        return; // the bar is hidden until a file is loaded
+    }
+    g_story.push_back(QStringLiteral("scroll to %1").arg(v));
+    const Before b = snapshot();
+    guarded("the scroll bar", [&] { w_.scroll.setValue(v); });
+    afterPageChange(b, std::clamp(v, 0, b.maximum));
+}
+
+void Driver::menuCommand() {
+    const int index = in_.ConsumeIntegralInRange(0, 2);
+    const float x = pickX();
+    const float y = pickY();
+    QString answer;
+    if (index == 2) {
+        switch (in_.ConsumeIntegralInRange(0, 3)) {
+        case 0: // an offset inside the file, as the user would type it
+            answer = QString::number(in_.ConsumeIntegralInRange<std::int64_t>(0, length() + 1024),
+                                     16);
+            break;
+        case 1:
+            answer = QString::number(in_.ConsumeIntegral<std::uint32_t>(), 16);
+            break;
+        default:
+            answer = pickText(10);
+            break;
+        }
+        w_.dialogs.inputAnswers.push_back(answer);
+    } else if (index == 1 && in_.ConsumeBool()) {
+        w_.dialogs.saveAnswers.push_back({true, pickPath(), 1});
+    }
+    if (!m_.loaded) {
+        w_.dialogs.inputAnswers.clear();
+        w_.dialogs.saveAnswers.clear();
+        return;
+    }
+    w_.menu.answers.push_back(index);
+    g_story.push_back(QStringLiteral("menu command %1 (\"%2\"), writes %3")
+                          .arg(index)
+                          .arg(answer)
+                          .arg(QLatin1String(w_.files.failWrites ? "fail" : "work")));
+    const Before b = snapshot();
+    const QString path = m_.path;
+    guarded("a menu command", [&] { w_.pic.mouseDown(kRightButton, 0, x, y); });
+    expect(w_.menu.shown == b.menuShown + 1, QStringLiteral("the menu did not open"));
+    w_.dialogs.inputAnswers.clear();
+    w_.dialogs.saveAnswers.clear();
+    if (index == 2) {
+        const std::int32_t n = cHex(answer);
+        const int page = n < 0 ? 0 : n / kPageSize;
+        afterPageChange(b, std::min(page, b.maximum));
+        return;
+    }
+    if (index == 0) {
+        expect(w_.files.failWrites || w_.files.writes.size() == b.writes + 1,
+               QStringLiteral("Save Changes wrote nothing"));
+        if (w_.files.writes.size() > b.writes) {
+            expect(w_.files.writes.back().path == path,
+                   QStringLiteral("Save Changes wrote another file"));
+        }
+    }
+    const bool saved = w_.files.writes.size() > b.writes;
+    afterWrites(b);
+    if (saved) {
+        m_.path = w_.files.writes.back().path;
+        expect(w_.form.state().LoadedFile == m_.path,
+               QStringLiteral("the document is not the file it was saved to"));
+        expect(w_.pic.clears() > b.clears && !w_.txtEdit.isVisible() && !w_.txtChr.isVisible(),
+               QStringLiteral("the page was not drawn anew after saving"));
+    }
+}
+
+void Driver::drop() {
+    QStringList names;
+    const int n = in_.ConsumeIntegralInRange(0, 2);
+    for (int i = 0; i < n; ++i) {
+        names.push_back(pickPath());
+    }
+    if (names.contains(kTooLarge) && !w_.files.content.count(kTooLarge)) {
+        w_.files.content[kTooLarge] = FileBytes(static_cast<std::size_t>(kMaxFileSize) + 1);
+    }
+    if (!names.isEmpty() && names.front() == kOther && in_.ConsumeBool()) {
+        // The other file now holds something new.
+        w_.files.content[kOther] = makeBytes(in_.ConsumeIntegralInRange<std::int64_t>(1, 2600));
+    }
+    g_story.push_back(QStringLiteral("drop [%1]").arg(names.join(QLatin1Char(' '))));
+    const Before b = snapshot();
+    const bool wasChanged = m_.changed;
+    guarded("a drop", [&] { w_.pic.dropped(names); });
+    const bool opens = !names.isEmpty() && !names.front().isEmpty() &&
+                       w_.files.content.count(names.front());
+    if (!opens) {
+        expect(w_.dialogs.shown.size() == b.shown && w_.pic.clears() == b.clears,
+               QStringLiteral("a drop of no existing file did something"));
+        return;
+    }
+    expect((messages(b, kMsgUnsavedChanges) > 0) == wasChanged,
+           QStringLiteral("the question about unsaved changes was %1")
+               .arg(QLatin1String(wasChanged ? "not asked" : "asked for nothing")));
+    afterWrites(b);
+    if (w_.files.writes.size() > b.writes) {
+        m_.path = w_.files.writes.back().path;
+    }
+    afterLoadAttempt(b, names.front());
+}
+
+void Driver::unload() {
+    g_story.push_back(QStringLiteral("close the window"));
+    const Before b = snapshot();
+    const bool wasChanged = m_.changed;
+    guarded("closing", [&] { w_.window.unload(); });
+    expect((messages(b, kMsgUnsavedChanges) > 0) == wasChanged,
+           QStringLiteral("closing asked wrongly about unsaved changes"));
+    afterWrites(b);
+}
+
+void Driver::queueAnswers() {
+    switch (in_.ConsumeIntegralInRange(0, 2)) {
+    case 0:
+        w_.dialogs.yesNoAnswers.push_back(in_.ConsumeBool() ? kAnswerYes : kAnswerNo);
+        break;
+    case 1:
+        w_.files.failWrites = !w_.files.failWrites;
+        break;
+    default:
+        w_.dialogs.yesNoAnswers.clear();
+        break;
+    }
+}
+
+void Driver::run() {
+    g_story.clear();
+    // The document: mostly small, at times one of the sizes around page ends, rarely
+    // the largest file there can be.
+    static const std::int64_t kSizes[] = {1,   2,    15,   16,   17,   31,   32,   33,   255,
+                                          511, 512,  513,  1000, 1023, 1024, 1025, 1535, 1536,
+                                          4096, 5000, 16385};
+    std::int64_t size = 0;
+    // (A provider out of data gives the low end of a range: keep that the cheap case.)
+    const int sizeKind = in_.ConsumeIntegralInRange(0, 255);
+    if (sizeKind == 255) {
+        size = kMaxFileSize - in_.ConsumeIntegralInRange<std::int64_t>(0, 600);
+    } else if (sizeKind >= 150) {
+        size = kSizes[in_.ConsumeIntegralInRange<std::size_t>(0, std::size(kSizes) - 1)];
+    } else {
+        size = in_.ConsumeIntegralInRange<std::int64_t>(1, 3000);
+    }
+    w_.files.content[kDocument] = makeBytes(size);
+    w_.files.content[kOther] = makeBytes(in_.ConsumeIntegralInRange<std::int64_t>(1, 1500));
+    w_.files.content[kEmpty] = FileBytes();
+    const bool startWithFile = in_.ConsumeIntegralInRange(0, 15) != 15;
+    const QString commandLine = !startWithFile ? QString()
+                                : in_.ConsumeBool() ? QLatin1Char('"') + kDocument + QLatin1Char('"')
+                                                    : kDocument;
+    g_story.push_back(QStringLiteral("start with \"%1\", a file of %2 bytes").arg(commandLine).arg(size));
+    {
+        const Before b = snapshot();
+        guarded("start-up", [&] { w_.form.Form_Load(commandLine); });
+        if (startWithFile) {
+            afterLoadAttempt(b, kDocument);
+        }
+        checkInvariants(b);
+    }
+
+    for (int step = 0; step < 300 && in_.remaining_bytes() > 0; ++step) {
+        const Before b = snapshot();
+        switch (in_.ConsumeIntegralInRange(0, 15)) {
+        case 0:
+        case 1:
+        case 2:
+            click();
+            break;
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+            typeOrPaste(0);
+            break;
+        case 7:
+            typeOrPaste(1);
+            break;
+        case 8:
+            navigate();
+            break;
+        case 9:
+            focusEditor();
+            break;
+        case 10:
+            pageKey();
+            break;
+        case 11:
+            scrollTo();
+            break;
+        case 12:
+            menuCommand();
+            break;
+        case 13:
+            drop();
+            break;
+        case 14:
+            unload();
+            break;
+        default:
+            queueAnswers();
+            break;
+        }
+        checkInvariants(b);
+    }
+    checkInvariants(snapshot(), true);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider in(data, size);
+    Driver(in).run();
+    return 0;
+}

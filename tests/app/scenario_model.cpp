@@ -1,0 +1,285 @@
+#include "scenario_model.h"
+
+#include "code_pages.h"
+
+namespace bl::test {
+
+namespace {
+const QString kOffPage = QStringLiteral("Ughh sel off page?!");
+} // namespace
+
+QString hexText(unsigned char value) {
+    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+QString displayText(unsigned char value) {
+    if ((value > 32 && value < 127) || value > 191) {
+        return QString(oem437ToUnicode(value));
+    }
+    return QStringLiteral(".");
+}
+
+bool isHexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+}
+
+void ScenarioModel::load(const QString& file) {
+    path = file;
+    bytes = disk.at(file);
+    maxPage = (length() + 511) / 512 - 1;
+    lists.assign(static_cast<size_t>(maxPage) + 1, {});
+    changed = false;
+    hex.visible = chr.visible = false;
+    selected = -1;
+    page = 0;
+    hexYellow.clear();
+    charYellow.clear();
+}
+
+void ScenarioModel::drawPage() {
+    hex.visible = chr.visible = false;
+    hexYellow.clear();
+    charYellow.clear();
+    for (int offset : lists[static_cast<size_t>(page)]) {
+        selectByte(offset, true);
+    }
+}
+
+bool ScenarioModel::hexCellOf(int offset) {
+    if (offset >= top() + 512) {
+        messages << kOffPage;
+        return false;
+    }
+    return offset >= top();
+}
+
+bool ScenarioModel::charCellOf(int offset) { return hexCellOf(offset); }
+
+void ScenarioModel::selectByte(int offset, bool isSelected) {
+    if (isSelected) {
+        selected = offset;
+    }
+    if (!hexCellOf(offset)) {
+        return;
+    }
+    if (isSelected) {
+        hexYellow.insert(offset);
+    } else {
+        hexYellow.erase(offset);
+    }
+    if (!charCellOf(offset)) {
+        return;
+    }
+    if (isSelected) {
+        charYellow.insert(offset);
+    } else {
+        charYellow.erase(offset);
+    }
+}
+
+void ScenarioModel::clearSelection(bool forget) {
+    hex.visible = chr.visible = false;
+    if (forget) {
+        selected = -1;
+        return;
+    }
+    if (selected >= 0) {
+        selectByte(selected, false);
+    }
+}
+
+void ScenarioModel::editByte(int offset) {
+    if (offset >= length()) {
+        return;
+    }
+    selectByte(offset, true);
+    if (!hexCellOf(offset)) {
+        return;
+    }
+    const int d = offset - top();
+    hex = EditorModel{true, d / 16, d % 16, hexText(byte(offset)), 0};
+    focused = 1;
+}
+
+void ScenarioModel::editChar(int row, int col) {
+    const int offset = top() + 16 * row + col;
+    if (offset >= length()) {
+        return;
+    }
+    selectByte(offset, true);
+    chr = EditorModel{true, row, col, displayText(byte(offset)), 0};
+    focused = 2;
+}
+
+bool ScenarioModel::mouseDown(bool left, bool modifier, int column, int row, int col) {
+    if (path.isEmpty()) {
+        return false;
+    }
+    if (!left) {
+        return true;
+    }
+    if (!modifier) {
+        clearSelection(false);
+    }
+    if (column < 0) {
+        return false;
+    }
+    const int offset = top() + 16 * row + col;
+    if (offset >= length()) {
+        clearSelection(true);
+        return false;
+    }
+    if (column == 1) {
+        editChar(row, col); // column 16 is the next row's first byte, edited from here
+    } else {
+        editByte(offset);
+    }
+    return false;
+}
+
+void ScenarioModel::setPage(int value) {
+    if (value == page) {
+        return;
+    }
+    page = value;
+    drawPage();
+}
+
+void ScenarioModel::typeHex(QChar key) {
+    const int p = hex.caret > 1 ? 1 : hex.caret;
+    const QString digit = QString(key).toUpper();
+    if (p < hex.text.size()) {
+        hex.text.replace(p, 1, digit);
+    } else {
+        hex.text.insert(p, digit);
+    }
+    hex.caret = p + 1;
+    if (hex.caret == 2) {
+        commitHex();
+    }
+}
+
+void ScenarioModel::typeChar(QChar key) {
+    const int p = chr.caret > 1 ? 1 : chr.caret;
+    if (p < chr.text.size()) {
+        chr.text.replace(p, 1, QString(key));
+    } else if (chr.text.size() < 1) {
+        chr.text.insert(p, QString(key));
+    } else {
+        return; // a full box refuses the key
+    }
+    chr.caret = p + 1;
+    if (chr.caret == 1) {
+        commitChar();
+    }
+}
+
+void ScenarioModel::backspace(EditorModel& editor) {
+    if (&editor == &chr) {
+        // The character editor selects the character at the caret first.
+        const int p = chr.caret > 1 ? 1 : chr.caret;
+        if (p < chr.text.size()) {
+            chr.text.remove(p, 1);
+            chr.caret = p;
+            return;
+        }
+    }
+    if (editor.caret > 0) {
+        editor.text.remove(editor.caret - 1, 1);
+        --editor.caret;
+    }
+}
+
+void ScenarioModel::pasteHex(const QString& text) {
+    const QString before = hex.text;
+    hex.text = text.left(2);
+    hex.caret = static_cast<int>(hex.text.size());
+    if (hex.text == before && hex.caret != 2) {
+        return;
+    }
+    if (hex.caret == 2) {
+        commitHex();
+    }
+}
+
+void ScenarioModel::pasteChar(const QString& text) {
+    chr.text = text.left(1);
+    chr.caret = static_cast<int>(chr.text.size());
+    if (chr.caret == 1) {
+        commitChar();
+    }
+}
+
+void ScenarioModel::commitHex() {
+    const int covered = top() + 16 * hex.row + hex.col;
+    const bool valid = isHexDigit(hex.text[0]) && isHexDigit(hex.text[1]);
+    if (!valid || selected < 0) {
+        hex.text = hexText(byte(covered));
+        hex.caret = 0;
+        return;
+    }
+    const QString t = hex.text.toUpper();
+    const int s = selected;
+    changed = true;
+    lists[static_cast<size_t>(page)].push_back(s);
+    if (!charCellOf(s)) {
+        return;
+    }
+    charYellow.insert(s);
+    hexYellow.insert(covered);
+    bytes[covered] = static_cast<char>(t.toInt(nullptr, 16));
+    if (!hexCellOf(s + 1)) {
+        return;
+    }
+    const int next = s + 1 - top();
+    mouseDown(true, true, 0, next / 16, next % 16);
+}
+
+void ScenarioModel::commitChar() {
+    const int covered = top() + 16 * chr.row + chr.col;
+    const std::optional<std::uint8_t> code = unicodeToAnsi1252(chr.text[0]);
+    if (!code || selected < 0) {
+        if (covered < length()) {
+            chr.text = displayText(byte(covered));
+            chr.caret = 0;
+        }
+        return;
+    }
+    const int s = selected;
+    changed = true;
+    if (!hexCellOf(s)) {
+        return;
+    }
+    lists[static_cast<size_t>(page)].push_back(s);
+    if (chr.row < 32 && chr.col < 16) {
+        charYellow.insert(covered);
+    }
+    hexYellow.insert(s);
+    bytes[s] = static_cast<char>(*code);
+    if (!charCellOf(s + 1)) {
+        return;
+    }
+    const int next = s + 1 - top();
+    mouseDown(true, true, 1, next / 16, next % 16);
+}
+
+void ScenarioModel::pageKey(bool down) {
+    if (!down && page > 0) {
+        setPage(page - 1);
+    } else if (down && page != maxPage) {
+        setPage(page + 1);
+    }
+}
+
+void ScenarioModel::saved(const QString& file) {
+    disk[file] = bytes;
+    path = file;
+    changed = false;
+    for (auto& list : lists) {
+        list.clear();
+    }
+    drawPage();
+}
+
+} // namespace bl::test

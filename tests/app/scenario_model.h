@@ -1,0 +1,80 @@
+#pragma once
+// A plain model of what the editor must do, kept by the random scenario test
+// beside the real form: the document, the files on disk, the change lists, the
+// selection, both editors and which cells of the page shown are painted yellow.
+// It knows the dump layout by its own arithmetic (rows of 16, 9-point rows,
+// hex cells from x = 54 every 18 points, character cells from x = 360 every 6).
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace bl::test {
+
+struct EditorModel {
+    bool visible = false;
+    // The cell it covers on the page shown: row 0-31 and column 0-15, except that the
+    // character editor can stand on row 32 or column 16, past the page's cells.
+    int row = 0;
+    int col = 0;
+    QString text;
+    int caret = 0;
+};
+
+struct ScenarioModel {
+    // Document
+    QString path;
+    QByteArray bytes;
+    bool changed = false;
+    std::vector<std::vector<int>> lists;
+    int selected = -1;
+    int page = 0;
+    int maxPage = 0;
+    // Screen
+    EditorModel hex;
+    EditorModel chr;
+    int focused = 0; // 0 none, 1 hex editor, 2 character editor: the last one given the focus
+    std::set<int> hexYellow;  // offsets whose hex cell is yellow
+    std::set<int> charYellow; // offsets whose character cell is yellow
+    // Outside
+    std::map<QString, QByteArray> disk;
+    QStringList messages; // every message box expected so far
+
+    int top() const { return page * 512; }
+    int length() const { return static_cast<int>(bytes.size()); }
+    bool onPage(int offset) const { return offset >= top() && offset < top() + 512; }
+    unsigned char byte(int offset) const { return static_cast<unsigned char>(bytes[offset]); }
+
+    void load(const QString& file);
+    void drawPage();
+    // The hex / character cell lookups: an offset after the page tells the user.
+    bool hexCellOf(int offset);
+    bool charCellOf(int offset);
+    void selectByte(int offset, bool selected);
+    void clearSelection(bool forget);
+    void editByte(int offset);
+    void editChar(int row, int col);
+    // A press on the surface. column: 0 hex, 1 character, -1 outside both.
+    // Returns true when the popup menu opens.
+    bool mouseDown(bool left, bool modifier, int column, int row, int col);
+    void setPage(int value);
+
+    void typeHex(QChar key);
+    void typeChar(QChar key);
+    void backspace(EditorModel& editor);
+    void pasteHex(const QString& text);
+    void pasteChar(const QString& text);
+    void commitHex();
+    void commitChar();
+    void pageKey(bool down);
+
+    void saved(const QString& file);
+};
+
+QString hexText(unsigned char value);
+QString displayText(unsigned char value);
+bool isHexDigit(QChar c);
+
+} // namespace bl::test

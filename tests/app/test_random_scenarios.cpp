@@ -1,0 +1,506 @@
+// Seeded random scenarios on the real form: clicks, keys, pastes, paging, jumps,
+// saves and loads, each step checked against a plain model kept by the test.
+//
+// BYTELOOM_SCENARIOS sets how many seeds to run (default 300), BYTELOOM_FIRST_SEED
+// the first one (default 1). A failing seed is printed; add it to kRegressionSeeds.
+#include "form_fixture.h"
+#include "scenario_model.h"
+
+#include "code_pages.h"
+
+#include <QRandomGenerator>
+#include <functional>
+#include <set>
+
+using bl::test::EditorModel;
+using bl::test::FormFixture;
+using bl::test::ScenarioModel;
+
+namespace {
+
+// Seeds that once found a fault, kept as named cases.
+const std::vector<std::pair<const char*, quint32>> kRegressionSeeds = {};
+
+const QString kOverwriteQuestion = QStringLiteral(
+    "File Already Exists\r\n\r\nAre you sure you wish to overwrite existing file?");
+
+class Scenario {
+public:
+    explicit Scenario(quint32 seed) : seed_(seed), rng_(seed) {}
+
+    // Runs the scenario; returns an empty string, or what diverged and where.
+    QString run(int steps);
+
+    int stepsDone = 0;
+
+private:
+    int pick(int bound) { return static_cast<int>(rng_.bounded(bound)); }
+    bool chance(int percent) { return pick(100) < percent; }
+
+    QString makeFile();
+    void step();
+    void click();
+    void typeKey();
+    void paste();
+    void scroll();
+    void prepare(int index);
+    void command(int index);
+    void jump();
+    void saveAs();
+    void loadAnother();
+    void askAboutUnsaved();
+    QString check(const QString& what);
+
+    quint32 seed_;
+    QRandomGenerator rng_;
+    FormFixture f_;
+    ScenarioModel m_;
+    int files_ = 0;
+    QString last_;
+};
+
+QString Scenario::makeFile() {
+    static const int kLengths[] = {1, 15, 16, 511, 512, 513, 700, 1000, 1024, 1536, 2100, 5000};
+    const int length = chance(70) ? kLengths[pick(12)] : 1 + pick(12000);
+    QByteArray bytes(length, Qt::Uninitialized);
+    for (char& b : bytes) {
+        b = static_cast<char>(pick(256));
+    }
+    const QString p = f_.writeFile(QStringLiteral("file%1.bin").arg(++files_), bytes);
+    m_.disk[p] = bytes;
+    return p;
+}
+
+QString Scenario::run(int steps) {
+    const QString first = makeFile();
+    makeFile();
+    if (chance(80)) {
+        f_.form->loadfile(first);
+        m_.load(first);
+    }
+    QString failure = check(QStringLiteral("start"));
+    for (stepsDone = 0; failure.isEmpty() && stepsDone < steps; ++stepsDone) {
+        step();
+        if (qEnvironmentVariableIsSet("BYTELOOM_TRACE")) {
+            qInfo("%d: %s", stepsDone, qPrintable(last_));
+        }
+        failure = check(last_);
+    }
+    return failure;
+}
+
+void Scenario::step() {
+    const int r = pick(100);
+    if (r < 30) {
+        click();
+    } else if (r < 70) {
+        typeKey();
+    } else if (r < 75) {
+        paste();
+    } else if (r < 83) {
+        scroll();
+    } else if (r < 93) {
+        command(pick(3));
+    } else {
+        loadAnother();
+    }
+}
+
+void Scenario::click() {
+    // Where: a hex cell, a character cell (column 16 included), the offset text or the
+    // gap; rows 0 to 31, sometimes the one just below the page.
+    const int where = pick(10);
+    const int row = chance(5) ? 32 : pick(32);
+    int column = 0;
+    int col = pick(16);
+    double x = 0;
+    if (where < 5) {
+        x = 54 + 18 * col + 1 + pick(14);
+    } else if (where < 9) {
+        column = 1;
+        col = chance(5) ? 16 : col;
+        x = 360 + 6 * col + 3;
+    } else {
+        column = -1;
+        x = chance(50) ? 2 + pick(48) : 343 + pick(14);
+    }
+    const double y = row == 32 ? 288.5 : 9 * row + 2 + pick(5);
+    const int b = pick(10);
+    const Qt::MouseButton button = b < 8 ? Qt::LeftButton : b < 9 ? Qt::RightButton : Qt::MiddleButton;
+    static const Qt::KeyboardModifiers kMods[] = {Qt::ShiftModifier, Qt::ControlModifier,
+                                                  Qt::AltModifier};
+    const Qt::KeyboardModifiers mods = chance(20) ? kMods[pick(3)] : Qt::NoModifier;
+    last_ = QStringLiteral("click button %1 mods %2 at (%3, %4)")
+                .arg(int(button))
+                .arg(int(mods))
+                .arg(x)
+                .arg(y);
+
+    int choice = -1;
+    if (button != Qt::LeftButton) {
+        choice = pick(4) - 1; // -1: the menu is dismissed
+        f_.menu.answers = {choice};
+        last_ += QStringLiteral(", menu item %1").arg(choice);
+    }
+    const bool menuOpens = m_.mouseDown(button == Qt::LeftButton, mods != Qt::NoModifier, column,
+                                        row, col);
+    if (menuOpens && choice >= 0) {
+        prepare(choice);
+    }
+    f_.clickAt(x, y, button, mods);
+    f_.menu.answers.clear();
+}
+
+void Scenario::typeKey() {
+    QWidget* focus = QApplication::focusWidget();
+    EditorModel* editor = nullptr;
+    if (m_.focused == 1 && focus == f_.hexEditor() && m_.hex.visible) {
+        editor = &m_.hex;
+    } else if (m_.focused == 2 && focus == f_.charEditor() && m_.chr.visible) {
+        editor = &m_.chr;
+    }
+    if (!editor) {
+        last_ = QStringLiteral("key skipped: no editor has the focus");
+        return;
+    }
+    const int kind = pick(100);
+    if (kind < 10) {
+        last_ = QStringLiteral("Backspace");
+        QTest::keyClick(focus, Qt::Key_Backspace);
+        m_.backspace(*editor);
+        return;
+    }
+    if (kind < 16) {
+        const bool down = chance(50);
+        last_ = down ? QStringLiteral("Page Down") : QStringLiteral("Page Up");
+        QTest::keyClick(focus, down ? Qt::Key_PageDown : Qt::Key_PageUp);
+        if (editor == &m_.hex) {
+            m_.pageKey(down);
+        }
+        return;
+    }
+    static const QString kHex = QStringLiteral("0123456789abcdefABCDEF");
+    static const QString kOther = QStringLiteral("ghxzGZ!#. ~") + QChar(0xE9) + QChar(0x20AC) +
+                                  QChar(0x03A9) + QChar(0x2554);
+    const QChar ch = kind < 70 ? kHex[pick(kHex.size())] : kOther[pick(kOther.size())];
+    last_ = QStringLiteral("type '%1' (U+%2)").arg(ch).arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+    FormFixture::type(QString(ch));
+    if (editor == &m_.hex) {
+        if (bl::test::isHexDigit(ch)) {
+            m_.typeHex(ch);
+        }
+    } else {
+        m_.typeChar(ch);
+    }
+}
+
+void Scenario::paste() {
+    QLineEdit* widget = m_.focused == 1 ? f_.hexEditor() : f_.charEditor();
+    EditorModel& editor = m_.focused == 1 ? m_.hex : m_.chr;
+    if (m_.focused == 0 || !editor.visible || QApplication::focusWidget() != widget) {
+        last_ = QStringLiteral("paste skipped");
+        return;
+    }
+    static const QString kPieces[] = {QStringLiteral("zz"), QStringLiteral("7e"),
+                                      QStringLiteral("A"),  QStringLiteral("0x41"),
+                                      QStringLiteral(""),   QStringLiteral("ff00"),
+                                      QStringLiteral("g1"), QString(QChar(0x03A9)),
+                                      QStringLiteral("Q")};
+    const QString text = kPieces[pick(9)];
+    last_ = QStringLiteral("paste \"%1\" over all").arg(text);
+    widget->selectAll();
+    widget->insert(text);
+    if (m_.focused == 1) {
+        m_.pasteHex(text);
+    } else {
+        m_.pasteChar(text);
+    }
+}
+
+void Scenario::scroll() {
+    if (m_.path.isEmpty()) {
+        last_ = QStringLiteral("scroll skipped");
+        return;
+    }
+    QScrollBar* bar = f_.scrollBar();
+    if (chance(50)) {
+        const int v = pick(m_.maxPage + 1);
+        last_ = QStringLiteral("scroll to %1").arg(v);
+        bar->setValue(v);
+        m_.setPage(v);
+    } else {
+        const bool down = chance(50);
+        last_ = down ? QStringLiteral("scroll step down") : QStringLiteral("scroll step up");
+        bar->triggerAction(down ? QAbstractSlider::SliderSingleStepAdd
+                                : QAbstractSlider::SliderSingleStepSub);
+        m_.setPage(std::clamp(m_.page + (down ? 1 : -1), 0, m_.maxPage));
+    }
+}
+
+// Scripts the answers a menu command will ask for and applies its effect to the model.
+void Scenario::prepare(int index) {
+    if (index == 0) {
+        last_ += QStringLiteral(": Save Changes");
+        m_.saved(m_.path);
+    } else if (index == 1) {
+        last_ += QStringLiteral(": Save As");
+        saveAs();
+    } else {
+        jump();
+    }
+}
+
+// A menu command run directly.
+void Scenario::command(int index) {
+    last_ = QStringLiteral("command %1").arg(index);
+    if (m_.path.isEmpty()) {
+        last_ += QStringLiteral(" skipped");
+        return;
+    }
+    prepare(index);
+    f_.form->mnuOption_Click(index);
+}
+
+void Scenario::jump() {
+    static const QString kAnswers[] = {QStringLiteral(""),         QStringLiteral("xyz"),
+                                       QStringLiteral("FFFFFFFF"), QStringLiteral("123456789"),
+                                       QStringLiteral("FFFFFE00"), QStringLiteral("-200")};
+    QString answer;
+    qint64 n = 0;
+    if (chance(70)) {
+        n = pick(m_.length() + 2048);
+        answer = QString::number(n, 16);
+        if (chance(50)) {
+            answer = answer.toUpper();
+        }
+    } else {
+        answer = kAnswers[pick(6)]; // all of them read as 0 or a negative number
+    }
+    f_.dialogs.answerInputs({answer});
+    last_ += QStringLiteral(": JumpTo \"%1\"").arg(answer);
+    m_.setPage(std::min(static_cast<int>(n / 512), m_.maxPage));
+}
+
+void Scenario::saveAs() {
+    const int what = pick(4);
+    if (what == 0) {
+        f_.dialogs.answerSaveDialogs({bl::FileDialogAnswer{}});
+        last_ += QStringLiteral(": cancel");
+        return;
+    }
+    QString target;
+    if (what == 1) {
+        target = f_.path(QStringLiteral("saved%1.bin").arg(++files_));
+    } else {
+        // An existing file: the overwrite question.
+        auto it = m_.disk.begin();
+        std::advance(it, pick(static_cast<int>(m_.disk.size())));
+        target = it->first;
+        const bool yes = chance(60);
+        f_.dialogs.answerMessages({yes ? bl::kAnswerYes : bl::kAnswerNo});
+        m_.messages << kOverwriteQuestion;
+        last_ += QStringLiteral(": onto %1, %2").arg(target, yes ? "Yes" : "No");
+        f_.dialogs.answerSaveDialogs({bl::FileDialogAnswer{true, target, 1}});
+        if (!yes) {
+            return;
+        }
+        m_.saved(target);
+        return;
+    }
+    last_ += QStringLiteral(": new name %1").arg(target);
+    f_.dialogs.answerSaveDialogs({bl::FileDialogAnswer{true, target, 1}});
+    m_.saved(target);
+}
+
+void Scenario::askAboutUnsaved() {
+    if (!m_.changed) {
+        return;
+    }
+    const bool yes = chance(50);
+    f_.dialogs.answerMessages({yes ? bl::kAnswerYes : bl::kAnswerNo});
+    m_.messages << bl::kMsgUnsavedChanges;
+    last_ += yes ? QStringLiteral(", Yes to saving") : QStringLiteral(", No to saving");
+    if (yes) {
+        m_.saved(m_.path);
+    }
+}
+
+void Scenario::loadAnother() {
+    QString target;
+    const int what = pick(3);
+    if (what == 0 && !m_.path.isEmpty()) {
+        target = m_.path; // the same file again
+    } else if (what == 1) {
+        target = makeFile();
+    } else {
+        auto it = m_.disk.begin();
+        std::advance(it, pick(static_cast<int>(m_.disk.size())));
+        target = it->first;
+    }
+    last_ = QStringLiteral("drop %1").arg(target);
+    if (!m_.path.isEmpty()) {
+        askAboutUnsaved();
+    }
+    f_.host.picDisp().dropped({target});
+    m_.load(target);
+}
+
+QString Scenario::check(const QString& what) {
+    const auto fail = [&](const QString& why) {
+        return QStringLiteral("seed %1, step %2 (%3): %4").arg(seed_).arg(stepsDone).arg(what, why);
+    };
+    const bl::FormState& st = f_.st();
+    if (st.LoadedFile != m_.path) {
+        return fail(QStringLiteral("LoadedFile %1, expected %2").arg(st.LoadedFile, m_.path));
+    }
+    const QStringList shown = f_.dialogs.messages();
+    if (shown != m_.messages) {
+        return fail(QStringLiteral("messages [%1], expected [%2]")
+                        .arg(shown.join(QStringLiteral(" | ")),
+                             m_.messages.join(QStringLiteral(" | "))));
+    }
+    for (const auto& [path, bytes] : m_.disk) {
+        if (FormFixture::readFile(path) != bytes) {
+            return fail(QStringLiteral("file %1 on disk differs").arg(path));
+        }
+    }
+    if (m_.path.isEmpty()) {
+        return {};
+    }
+    if (f_.memory() != m_.bytes) {
+        return fail(QStringLiteral("bytes in memory differ"));
+    }
+    if (st.FileChanged != m_.changed) {
+        return fail(QStringLiteral("FileChanged %1").arg(st.FileChanged));
+    }
+    if (st.SelectedOffset != m_.selected) {
+        return fail(QStringLiteral("SelectedOffset %1, expected %2")
+                        .arg(st.SelectedOffset)
+                        .arg(m_.selected));
+    }
+    if (f_.scrollBar()->value() != m_.page || f_.scrollBar()->maximum() != m_.maxPage) {
+        return fail(QStringLiteral("scroll %1 of %2, expected %3 of %4")
+                        .arg(f_.scrollBar()->value())
+                        .arg(f_.scrollBar()->maximum())
+                        .arg(m_.page)
+                        .arg(m_.maxPage));
+    }
+    if (st.PageChanges.size() != m_.lists.size()) {
+        return fail(QStringLiteral("%1 change lists").arg(st.PageChanges.size()));
+    }
+    for (size_t p = 0; p < m_.lists.size(); ++p) {
+        QString expected;
+        for (int o : m_.lists[p]) {
+            expected += QString::number(o) + QLatin1Char(',');
+        }
+        if (st.PageChanges[p] != expected) {
+            return fail(QStringLiteral("page %1 lists \"%2\", expected \"%3\"")
+                            .arg(p)
+                            .arg(st.PageChanges[p], expected));
+        }
+    }
+    const auto editorDiffers = [](QLineEdit* w, const bl::TextBox& box, const EditorModel& e,
+                                  int x) {
+        if (w->isVisible() != e.visible) {
+            return true;
+        }
+        return e.visible && (box.left() != x || box.top() != 9 * e.row + 1 || w->text() != e.text ||
+                             w->cursorPosition() != e.caret);
+    };
+    if (editorDiffers(f_.hexEditor(), f_.host.txtEdit(), m_.hex, 54 + 18 * m_.hex.col)) {
+        return fail(QStringLiteral("hex editor visible %1 text \"%2\" caret %3 at %4,%5")
+                        .arg(f_.hexEditor()->isVisible())
+                        .arg(f_.hexEditor()->text())
+                        .arg(f_.hexEditor()->cursorPosition())
+                        .arg(f_.host.txtEdit().left())
+                        .arg(f_.host.txtEdit().top()));
+    }
+    if (editorDiffers(f_.charEditor(), f_.host.txtChr(), m_.chr, 360 + 6 * m_.chr.col)) {
+        return fail(QStringLiteral("character editor visible %1 text \"%2\" caret %3 at %4,%5")
+                        .arg(f_.charEditor()->isVisible())
+                        .arg(f_.charEditor()->text())
+                        .arg(f_.charEditor()->cursorPosition())
+                        .arg(f_.host.txtChr().left())
+                        .arg(f_.host.txtChr().top()));
+    }
+    // Pixels: every yellow cell of the model, and a sample of the others.
+    const int onPage = std::min(512, m_.length() - m_.top());
+    std::set<int> sample(m_.hexYellow.begin(), m_.hexYellow.end());
+    sample.insert(m_.charYellow.begin(), m_.charYellow.end());
+    for (int i = 0; i < 6; ++i) {
+        sample.insert(m_.top() + pick(onPage));
+    }
+    for (int o : sample) {
+        const int d = o - m_.top();
+        const bool hexWanted = m_.hexYellow.count(o) > 0;
+        const bool charWanted = m_.charYellow.count(o) > 0;
+        const bool hexOk = hexWanted ? f_.hexCellHighlighted(d) : f_.hexCellPlain(d);
+        const bool charOk = charWanted ? f_.charCellHighlighted(d) : f_.charCellPlain(d);
+        if (!hexOk || !charOk) {
+            return fail(QStringLiteral("cells of %1 look %2/%3, expected highlighted %4/%5")
+                            .arg(o)
+                            .arg(f_.highlightShare(54 + 18 * (d % 16), 9 * (d / 16), 3))
+                            .arg(f_.highlightShare(360 + 6 * (d % 16), 9 * (d / 16), 1))
+                            .arg(hexWanted)
+                            .arg(charWanted));
+        }
+    }
+    return {};
+}
+
+int envInt(const char* name, int fallback) {
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? v : fallback;
+}
+
+} // namespace
+
+class RandomScenarios : public QObject {
+    Q_OBJECT
+private slots:
+    void regressions_data();
+    void regressions();
+    void randomSeeds();
+};
+
+void RandomScenarios::regressions_data() {
+    QTest::addColumn<quint32>("seed");
+    for (const auto& [name, seed] : kRegressionSeeds) {
+        QTest::newRow(name) << seed;
+    }
+    if (kRegressionSeeds.empty()) {
+        QTest::newRow("seed 1") << quint32{1};
+    }
+}
+
+void RandomScenarios::regressions() {
+    QFETCH(quint32, seed);
+    Scenario s(seed);
+    const QString failure = s.run(60);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+void RandomScenarios::randomSeeds() {
+    const int count = envInt("BYTELOOM_SCENARIOS", 300);
+    const int first = envInt("BYTELOOM_FIRST_SEED", 1);
+    long steps = 0;
+    QStringList failures;
+    for (int i = 0; i < count; ++i) {
+        Scenario s(static_cast<quint32>(first + i));
+        const QString failure = s.run(60);
+        steps += s.stepsDone;
+        if (!failure.isEmpty()) {
+            failures << failure;
+            if (failures.size() >= 5) {
+                break;
+            }
+        }
+    }
+    qInfo("%d scenarios from seed %d, %ld steps, %lld divergences", count, first, steps,
+          static_cast<long long>(failures.size()));
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(RandomScenarios)
+#include "test_random_scenarios.moc"
