@@ -19,8 +19,10 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QFrame>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QScrollBar>
 
 #include <cmath>
@@ -157,85 +159,142 @@ void BM_PageTurnWithEditsAndRepaint(benchmark::State& state) {
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// What the page turn amounts to on screen, drawn directly: the page text of both pages,
-// split into lines, and each listed byte's two cells.
+// What the page turn amounts to on screen, drawn directly: the page text split into
+// lines, and for each listed byte the text of its hex cell ("HH ") and character cell,
+// also as glyph runs laid out once beforehand.
 struct PlainPage {
     QStringList lines;
-    std::vector<QString> hexTexts; // "HH " per listed byte
+    std::vector<QString> hexTexts;
     std::vector<QString> charTexts;
+    std::vector<QGlyphRun> hexRuns;
+    std::vector<QGlyphRun> charRuns;
 };
 
-PlainPage plainPage(int page) {
+constexpr int kCellW = 8; // px of a 6 x 9 point cell
+constexpr int kCellH = 12;
+
+// Glyphs of a text standing one to a cell, positioned from the baseline of the first.
+QGlyphRun cellRun(const QRawFont& raw, const QString& text) {
+    QGlyphRun run;
+    run.setRawFont(raw);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    QList<QPointF> positions;
+    for (qsizetype k = 0; k < glyphs.size(); ++k) {
+        positions << QPointF(double(k * kCellW), 0);
+    }
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    return run;
+}
+
+PlainPage plainPage(int page, const QRawFont& raw) {
     PlainPage p;
     const bl::NoticeSink quiet = [](const QString&) {};
-    p.lines = bl::HexDumpByteArray(fileBytes(), std::int64_t{page} * bl::kPageSize,
-                                   bl::kPageSize - 1, quiet)
+    const std::int64_t top = std::int64_t{page} * bl::kPageSize;
+    p.lines = bl::HexDumpByteArray(fileBytes(), top, bl::kPageSize - 1, quiet)
                   .split(QStringLiteral("\r\n"));
     for (int i = 0; i < bl::kPageSize; ++i) {
-        const QString hex = bl::HexString(fileBytes(), std::int64_t{page} * bl::kPageSize + i + 1);
+        const QString hex = bl::HexString(fileBytes(), top + i + 1);
         p.hexTexts.push_back(hex + QLatin1Char(' '));
         p.charTexts.push_back(bl::GetDisplayChar(hex));
+        p.hexRuns.push_back(cellRun(raw, p.hexTexts.back()));
+        p.charRuns.push_back(cellRun(raw, p.charTexts.back()));
     }
     return p;
 }
 
-// One painter, the cell-spaced dump font set once, integer rectangles; cells of 8 x 12 px.
-void drawPlainPage(QImage& image, const PlainPage& page, const QFont& font,
-                   const QFontMetricsF& metrics) {
-    const QColor background(0xE0, 0xE0, 0xE0);
-    const QColor blue(0, 0, 255);
-    const QColor yellow(255, 255, 0);
-    const QColor black(0, 0, 0);
-    const int cellW = 8;
-    const int cellH = 12;
-    const int inset =
-        static_cast<int>(std::floor((cellW - metrics.horizontalAdvance(QLatin1Char('0'))) / 2));
-    const int baseline =
-        static_cast<int>(std::round((cellH - metrics.height()) / 2 + metrics.ascent()));
-
-    image.fill(background);
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(blue);
-    for (qsizetype row = 0; row < page.lines.size(); ++row) {
-        painter.drawText(QPointF(inset, row * cellH + baseline), page.lines[row]);
-    }
-    painter.setPen(black);
-    for (int i = 0; i < bl::kPageSize; ++i) {
-        const int y = (i / 16) * cellH;
-        const int hexX = 72 + 24 * (i % 16);
-        const int charX = 480 + 8 * (i % 16);
-        painter.fillRect(QRect(hexX, y, 3 * cellW, cellH), yellow);
-        painter.drawText(QPointF(hexX + inset, y + baseline), page.hexTexts[std::size_t(i)]);
-        painter.fillRect(QRect(charX, y, cellW, cellH), yellow);
-        painter.drawText(QPointF(charX + inset, y + baseline), page.charTexts[std::size_t(i)]);
-    }
-}
-
+// One painter for the page, the cell-spaced dump font set once, integer rectangles.
 struct Baseline {
-    PlainPage a = plainPage(kPageA);
-    PlainPage b = plainPage(kPageB);
     QFont font = bl::dumpFace(bl::dumpPixelSize(bl::kCellHeight));
+    QRawFont raw = QRawFont::fromFont(font);
+    PlainPage a = plainPage(kPageA, raw);
+    PlainPage b = plainPage(kPageB, raw);
     QImage image{QSize(629, 384), QImage::Format_RGB32};
+    int inset = 0;
+    int baseline = 0;
 
     Baseline() {
-        const QFontMetricsF plain(font);
-        font.setLetterSpacing(QFont::AbsoluteSpacing,
-                              8 - plain.horizontalAdvance(QLatin1Char('0')));
+        const QFontMetricsF metrics(font);
+        const double advance = metrics.horizontalAdvance(QLatin1Char('0'));
+        font.setLetterSpacing(QFont::AbsoluteSpacing, kCellW - advance);
+        inset = int(std::floor((kCellW - advance) / 2));
+        baseline = int(std::round((kCellH - metrics.height()) / 2 + metrics.ascent()));
     }
-    void draw(const PlainPage& page) { drawPlainPage(image, page, font, QFontMetricsF(font)); }
+
+    // The page's lines without highlights.
+    void drawLines(QPainter& painter, const PlainPage& page) {
+        image.fill(QColor(0xE0, 0xE0, 0xE0));
+        painter.begin(&image);
+        painter.setFont(font);
+        painter.setPen(QColor(0, 0, 255));
+        for (qsizetype row = 0; row < page.lines.size(); ++row) {
+            painter.drawText(QPointF(inset, row * kCellH + baseline), page.lines[row]);
+        }
+    }
+
+    // glyphRuns: the highlights from the prepared runs instead of drawText.
+    void draw(const PlainPage& page, bool glyphRuns) {
+        const QColor yellow(255, 255, 0);
+        QPainter painter;
+        drawLines(painter, page);
+        painter.setPen(QColor(0, 0, 0));
+        for (std::size_t i = 0; i < std::size_t(bl::kPageSize); ++i) {
+            const int y = int(i / 16) * kCellH;
+            const int hexX = 72 + 3 * kCellW * int(i % 16);
+            const int charX = 480 + kCellW * int(i % 16);
+            const QPointF hexAt(hexX + inset, y + baseline);
+            const QPointF charAt(charX + inset, y + baseline);
+            painter.fillRect(QRect(hexX, y, 3 * kCellW, kCellH), yellow);
+            if (glyphRuns) {
+                painter.drawGlyphRun(hexAt, page.hexRuns[i]);
+            } else {
+                painter.drawText(hexAt, page.hexTexts[i]);
+            }
+            painter.fillRect(QRect(charX, y, kCellW, kCellH), yellow);
+            if (glyphRuns) {
+                painter.drawGlyphRun(charAt, page.charRuns[i]);
+            } else {
+                painter.drawText(charAt, page.charTexts[i]);
+            }
+        }
+    }
 };
 
-void BM_BaselinePlainDrawing(benchmark::State& state) {
+void runBaseline(benchmark::State& state, bool glyphRuns) {
     Baseline base;
     bool onA = true;
     for (auto _ : state) {
-        base.draw(onA ? base.a : base.b);
+        base.draw(onA ? base.a : base.b, glyphRuns);
         onA = !onA;
         benchmark::DoNotOptimize(base.image.constBits());
     }
     state.counters["pages"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// A page turn without edits, drawn directly: the background and 32 lines.
+void BM_BaselineLinesOnly(benchmark::State& state) {
+    Baseline base;
+    bool onA = true;
+    for (auto _ : state) {
+        QPainter painter;
+        base.drawLines(painter, onA ? base.a : base.b);
+        painter.end();
+        onA = !onA;
+        benchmark::DoNotOptimize(base.image.constBits());
+    }
+    state.counters["pages"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Every text through drawText, as plain Qt code would do it.
+void BM_BaselineDrawText(benchmark::State& state) {
+    runBaseline(state, false);
+}
+
+// The highlights' texts as glyph runs prepared outside the loop: the cheapest drawing.
+void BM_BaselineGlyphRuns(benchmark::State& state) {
+    runBaseline(state, true);
 }
 
 // Every page of the file in turn, none edited: 32,768 page turns per iteration.
@@ -292,13 +351,13 @@ private:
     std::map<std::string, bool> medians_;
 };
 
-// Whether the baseline draws what the window shows: the differing pixels of page B.
-long differingPixels() {
+// Pixels of page B where a baseline's drawing differs from what the window holds.
+long differingPixels(bool glyphRuns) {
     Editor editor;
     editor.editWholePage(kPageB);
     editor.turnTo(kPageB);
     Baseline base;
-    base.draw(base.b);
+    base.draw(base.b, glyphRuns);
     const QImage& shown = editor.pixels();
     if (shown.size() != base.image.size()) {
         return -1;
@@ -314,11 +373,25 @@ long differingPixels() {
     return differing;
 }
 
+void printRatio(const RecordingReporter& reporter, const char* baseline, bool glyphRuns) {
+    const double turn = reporter.seconds("BM_PageTurnWithEdits");
+    const double base = reporter.seconds(baseline);
+    if (turn <= 0 || base <= 0) {
+        return;
+    }
+    std::printf("page turn / %s: %.2f (%.0f us / %.0f us%s); pixels differing: %ld of %d\n",
+                baseline, turn / base, turn * 1e6, base * 1e6,
+                reporter.isMedian(baseline) ? ", medians" : "", differingPixels(glyphRuns),
+                629 * 384);
+}
+
 } // namespace
 
 BENCHMARK(BM_PageTurnWithEdits)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PageTurnWithEditsAndRepaint)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_BaselinePlainDrawing)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BaselineDrawText)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BaselineGlyphRuns)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BaselineLinesOnly)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_TurnThroughWholeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
@@ -336,15 +409,14 @@ int main(int argc, char** argv) {
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    const double turn = reporter.seconds("BM_PageTurnWithEdits");
-    const double plain = reporter.seconds("BM_BaselinePlainDrawing");
-    if (turn > 0 && plain > 0) {
-        std::printf("\npage turn with 512 highlights / plain drawing of the same: %.2f (%.1f us / "
-                    "%.1f us%s)\n",
-                    turn / plain, turn * 1e6, plain * 1e6,
-                    reporter.isMedian("BM_PageTurnWithEdits") ? ", medians" : "");
-        std::printf("pixels of page B where the plain drawing differs from the window: %ld\n",
-                    differingPixels());
+    std::printf("\n");
+    printRatio(reporter, "BM_BaselineGlyphRuns", true);
+    printRatio(reporter, "BM_BaselineDrawText", false);
+    const double whole = reporter.seconds("BM_TurnThroughWholeFile");
+    const double lines = reporter.seconds("BM_BaselineLinesOnly");
+    if (whole > 0 && lines > 0) {
+        std::printf("page turn without edits / BM_BaselineLinesOnly: %.2f (%.0f us / %.0f us)\n",
+                    whole / kPages / lines, whole / kPages * 1e6, lines * 1e6);
     }
     benchmark::Shutdown();
     return 0;

@@ -45,11 +45,14 @@ QStringList g_story; // what was done so far, printed with a violation
     std::abort();
 }
 
-void expect(bool ok, const QString& what) {
-    if (!ok) {
-        fail(what);
-    }
-}
+// The message is only built when the check fails: the checks run thousands of times
+// per input.
+#define EXPECT(ok, what)                                                                        \
+    do {                                                                                        \
+        if (!(ok)) {                                                                            \
+            fail(what);                                                                         \
+        }                                                                                       \
+    } while (false)
 
 QString twoDigits(std::uint8_t b) {
     static const char* digits = "0123456789ABCDEF";
@@ -294,14 +297,19 @@ QString Driver::pickPath() {
     }
 }
 
+// Bytes from a seed: 4 KiB of noise, repeated.
 FileBytes Driver::makeBytes(std::int64_t size) {
-    FileBytes b(static_cast<std::size_t>(size));
+    std::uint8_t noise[4096];
     std::uint32_t s = in_.ConsumeIntegral<std::uint32_t>() | 1;
-    for (auto& byte : b) {
+    for (auto& byte : noise) {
         s ^= s << 13;
         s ^= s >> 17;
         s ^= s << 5;
         byte = static_cast<std::uint8_t>(s);
+    }
+    FileBytes b(static_cast<std::size_t>(size));
+    for (std::size_t at = 0; at < b.size(); at += sizeof noise) {
+        std::memcpy(b.data() + at, noise, std::min(sizeof noise, b.size() - at));
     }
     return b;
 }
@@ -335,18 +343,18 @@ std::size_t Driver::messages(const Before& b, const QString& text) const {
 // A new page: drawn afresh, both editors closed, the page's last listed edit selected.
 void Driver::afterPageChange(const Before& b, int newValue) {
     const FormState& st = w_.form.state();
-    expect(w_.scroll.value() == newValue,
+    EXPECT(w_.scroll.value() == newValue,
            QStringLiteral("page %1 shown where %2 was due").arg(w_.scroll.value()).arg(newValue));
     if (newValue == b.value) {
-        expect(w_.pic.clears() == b.clears, QStringLiteral("the page shown was drawn again"));
-        expect(w_.txtEdit.isVisible() == b.editVisible && w_.txtChr.isVisible() == b.chrVisible,
+        EXPECT(w_.pic.clears() == b.clears, QStringLiteral("the page shown was drawn again"));
+        EXPECT(w_.txtEdit.isVisible() == b.editVisible && w_.txtChr.isVisible() == b.chrVisible,
                QStringLiteral("an editor opened or closed without a change of page"));
-        expect(st.SelectedOffset == b.selected,
+        EXPECT(st.SelectedOffset == b.selected,
                QStringLiteral("the selection moved without a change of page"));
         return;
     }
-    expect(w_.pic.clears() > b.clears, QStringLiteral("a new page was not drawn"));
-    expect(!w_.txtEdit.isVisible() && !w_.txtChr.isVisible(),
+    EXPECT(w_.pic.clears() > b.clears, QStringLiteral("a new page was not drawn"));
+    EXPECT(!w_.txtEdit.isVisible() && !w_.txtChr.isVisible(),
            QStringLiteral("an editor stayed open over a new page"));
     const QString& list = m_.lists[static_cast<std::size_t>(newValue)];
     std::int32_t selected = b.selected;
@@ -354,7 +362,7 @@ void Driver::afterPageChange(const Before& b, int newValue) {
         const QStringList items = list.split(QLatin1Char(','), Qt::SkipEmptyParts);
         selected = items.back().toInt();
     }
-    expect(st.SelectedOffset == selected,
+    EXPECT(st.SelectedOffset == selected,
            QStringLiteral("selected %1 after the page change, %2 due")
                .arg(st.SelectedOffset)
                .arg(selected));
@@ -366,7 +374,7 @@ void Driver::afterWrites(const Before& b) {
         return;
     }
     for (std::size_t i = b.writes; i < w_.files.writes.size(); ++i) {
-        expect(w_.files.writes[i].bytes == m_.bytes,
+        EXPECT(w_.files.writes[i].bytes == m_.bytes,
                QStringLiteral("the file written does not hold the document"));
     }
     m_.changed = false;
@@ -377,57 +385,56 @@ void Driver::afterWrites(const Before& b) {
 
 void Driver::afterLoadAttempt(const Before& b, const QString& path) {
     const auto it = w_.files.content.find(path);
-    const bool readable = it != w_.files.content.end() && !it->second.empty() &&
-                          static_cast<std::int64_t>(it->second.size()) <= kMaxFileSize;
+    const bool readable = it != w_.files.content.end() && !it->second.empty();
     if (!readable) {
-        expect(messages(b, QStringLiteral("Cannot open \"%1\": %2.")
+        EXPECT(messages(b, QStringLiteral("Cannot open \"%1\": %2.")
                                 .arg(path, w_.files.readWhole(path).error)) == 1,
                QStringLiteral("a file that cannot be read was not refused with a message"));
         return;
     }
     m_.load(path, it->second);
     const FormState& st = w_.form.state();
-    expect(st.LoadedFile == path, QStringLiteral("the file loaded is not the one dropped"));
-    expect(st.SelectedOffset == -1, QStringLiteral("a selection survived loading"));
-    expect(w_.scroll.value() == 0, QStringLiteral("loading did not show page 0"));
-    expect(!w_.txtEdit.isVisible() && !w_.txtChr.isVisible(),
+    EXPECT(st.LoadedFile == path, QStringLiteral("the file loaded is not the one dropped"));
+    EXPECT(st.SelectedOffset == -1, QStringLiteral("a selection survived loading"));
+    EXPECT(w_.scroll.value() == 0, QStringLiteral("loading did not show page 0"));
+    EXPECT(!w_.txtEdit.isVisible() && !w_.txtChr.isVisible(),
            QStringLiteral("an editor stayed open over a new file"));
-    expect(w_.window.caption() == QStringLiteral("Editing ") + path,
+    EXPECT(w_.window.caption() == QStringLiteral("Editing ") + path,
            QStringLiteral("wrong caption after loading"));
-    expect(!w_.pic.hasPicture(), QStringLiteral("the start-up picture stayed"));
+    EXPECT(!w_.pic.hasPicture(), QStringLiteral("the start-up picture stayed"));
 }
 
 void Driver::checkEditor(const FakeTextBox& box, bool hex, bool moved) {
     if (box.hasFocus()) {
-        expect(box.isVisible(), QStringLiteral("a hidden editor has the focus"));
+        EXPECT(box.isVisible(), QStringLiteral("a hidden editor has the focus"));
     }
     if (!box.isVisible()) {
         return;
     }
     const char* name = hex ? "hex editor" : "character editor";
-    expect(box.width() == (hex ? 15 : 6) && box.height() == 9,
+    EXPECT(box.width() == (hex ? 15 : 6) && box.height() == 9,
            QStringLiteral("%1 has the wrong size").arg(QLatin1String(name)));
     const std::optional<Cell> cell = hex ? hexCellOf(box) : charCellOf(box);
-    expect(cell.has_value(), QStringLiteral("%1 off the cell grid at (%2, %3)")
+    EXPECT(cell.has_value(), QStringLiteral("%1 off the cell grid at (%2, %3)")
                                  .arg(QLatin1String(name))
                                  .arg(box.left())
                                  .arg(box.top()));
     if (hex) {
-        expect(cell->row >= 0 && cell->row < 32 && cell->col >= 0 && cell->col < 16,
+        EXPECT(cell->row >= 0 && cell->row < 32 && cell->col >= 0 && cell->col < 16,
                QStringLiteral("hex editor outside the page's cells"));
     }
     const std::int64_t covered = pageTop() + 16 * cell->row + cell->col;
-    expect(covered >= 0 && covered < length(),
+    EXPECT(covered >= 0 && covered < length(),
            QStringLiteral("%1 covers %2, no byte of the file").arg(QLatin1String(name)).arg(covered));
     if (moved && box.hasFocus()) {
         const std::uint8_t b = m_.bytes[static_cast<std::size_t>(covered)];
-        expect(box.text() == (hex ? twoDigits(b) : shownChar(b)) && box.selectionEnd() == 0,
+        EXPECT(box.text() == (hex ? twoDigits(b) : shownChar(b)) && box.selectionEnd() == 0,
                QStringLiteral("%1 opened on %2 shows \"%3\" (caret %4)")
                    .arg(QLatin1String(name))
                    .arg(covered)
                    .arg(box.text())
                    .arg(box.selectionEnd()));
-        expect(w_.form.state().SelectedOffset == covered,
+        EXPECT(w_.form.state().SelectedOffset == covered,
                QStringLiteral("%1 opened on %2 while %3 is selected")
                    .arg(QLatin1String(name))
                    .arg(covered)
@@ -437,7 +444,7 @@ void Driver::checkEditor(const FakeTextBox& box, bool hex, bool moved) {
 
 // The hex column and the offsets on screen are those of the bytes of the page shown.
 void Driver::checkSurface() {
-    expect(w_.pic.offGrid().isEmpty(),
+    EXPECT(w_.pic.offGrid().isEmpty(),
            QStringLiteral("the dump was painted off its grid: ") + w_.pic.offGrid());
     const std::int64_t top = pageTop();
     for (int row = 0; row < 32; ++row) {
@@ -446,7 +453,7 @@ void Driver::checkSurface() {
             char off[16];
             std::snprintf(off, sizeof off, "%06llX", static_cast<unsigned long long>(first));
             for (int k = 0; k < 6; ++k) {
-                expect(w_.pic.charAt(k, row) == QLatin1Char(off[k]),
+                EXPECT(w_.pic.charAt(k, row) == QLatin1Char(off[k]),
                        QStringLiteral("row %1 is not labelled %2").arg(row).arg(QLatin1String(off)));
             }
         }
@@ -456,14 +463,14 @@ void Driver::checkSurface() {
             const QChar lo = w_.pic.charAt(10 + 3 * col, row);
             if (o < length()) {
                 const QString want = twoDigits(m_.bytes[static_cast<std::size_t>(o)]);
-                expect(hi == want[0] && lo == want[1],
+                EXPECT(hi == want[0] && lo == want[1],
                        QStringLiteral("offset %1 holds %2 but the screen shows \"%3%4\"")
                            .arg(o)
                            .arg(want)
                            .arg(hi)
                            .arg(lo));
             } else {
-                expect(!isHexDigit(hi) && !isHexDigit(lo),
+                EXPECT(!isHexDigit(hi) && !isHexDigit(lo),
                        QStringLiteral("hex digits shown for offset %1, past the end").arg(o));
             }
         }
@@ -494,37 +501,40 @@ void Driver::checkInvariants(const Before& b, bool final) {
     const FormState& st = w_.form.state();
     for (std::size_t i = b.shown; i < w_.dialogs.shown.size(); ++i) {
         const FakeDialogs::Shown& s = w_.dialogs.shown[i];
-        expect(s.text != kMsgOnePageTooFar && s.text != kMsgHexdumpMisuse,
+        EXPECT(s.text != kMsgOnePageTooFar && s.text != kMsgHexdumpMisuse,
                QStringLiteral("the form drew a page wrongly: ") + s.text);
     }
     if (!m_.loaded) {
-        expect(st.LoadedFile.isEmpty(), QStringLiteral("a file appeared without a load"));
-        expect(!w_.txtEdit.isVisible() && !w_.txtChr.isVisible(),
+        EXPECT(st.LoadedFile.isEmpty(), QStringLiteral("a file appeared without a load"));
+        EXPECT(!w_.txtEdit.isVisible() && !w_.txtChr.isVisible(),
                QStringLiteral("an editor opened without a file"));
-        expect(w_.menu.shown == b.menuShown, QStringLiteral("the menu opened without a file"));
+        EXPECT(w_.menu.shown == b.menuShown, QStringLiteral("the menu opened without a file"));
         return;
     }
-    expect(st.FileBytes.size() == m_.bytes.size(),
+    EXPECT(st.FileBytes.size() == m_.bytes.size(),
            QStringLiteral("the document's length changed from %1 to %2")
                .arg(m_.bytes.size())
                .arg(st.FileBytes.size()));
     checkBytes(final);
-    expect(st.FileChanged == m_.changed,
+    EXPECT(st.FileChanged == m_.changed,
            QStringLiteral("FileChanged is %1, %2 due").arg(st.FileChanged).arg(m_.changed));
-    expect(st.PageChanges == m_.lists, QStringLiteral("the change lists differ from the edits"));
+    EXPECT(st.PageChanges == m_.lists, QStringLiteral("the change lists differ from the edits"));
     for (std::size_t p = 0; p < st.PageChanges.size(); ++p) {
+        if (st.PageChanges[p].isEmpty()) {
+            continue;
+        }
         for (const QString& item : st.PageChanges[p].split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             bool ok = false;
             const std::int64_t o = item.toLongLong(&ok);
-            expect(ok && o >= 0 && o < length(),
+            EXPECT(ok && o >= 0 && o < length(),
                    QStringLiteral("page %1 lists \"%2\", no byte of the file").arg(p).arg(item));
         }
     }
-    expect(st.SelectedOffset >= -1 && st.SelectedOffset < length(),
+    EXPECT(st.SelectedOffset >= -1 && st.SelectedOffset < length(),
            QStringLiteral("selected offset %1 is no byte").arg(st.SelectedOffset));
-    expect(w_.scroll.value() >= 0 && w_.scroll.value() <= w_.scroll.maximum(),
+    EXPECT(w_.scroll.value() >= 0 && w_.scroll.value() <= w_.scroll.maximum(),
            QStringLiteral("scroll value outside its range"));
-    expect(w_.scroll.maximum() == lastPage(length()),
+    EXPECT(w_.scroll.maximum() == lastPage(length()),
            QStringLiteral("the scroll range ends at %1 for a file of %2 pages (a page failed?)")
                .arg(w_.scroll.maximum())
                .arg(lastPage(length()) + 1));
@@ -569,25 +579,25 @@ void Driver::click() {
         return;
     }
     for (std::size_t i = b.shown; i < w_.dialogs.shown.size(); ++i) {
-        expect(w_.dialogs.shown[i].text == kMsgSelOffPage,
+        EXPECT(w_.dialogs.shown[i].text == kMsgSelOffPage,
                QStringLiteral("a click said: ") + w_.dialogs.shown[i].text);
     }
     if (button != kLeftButton) {
         // A menu closed without a command leaves everything as it was.
-        expect(w_.menu.shown == b.menuShown + 1, QStringLiteral("no menu for a non-left click"));
+        EXPECT(w_.menu.shown == b.menuShown + 1, QStringLiteral("no menu for a non-left click"));
         afterPageChange(b, b.value);
         return;
     }
-    expect(w_.menu.shown == b.menuShown, QStringLiteral("a left click opened the menu"));
-    expect(w_.scroll.value() == b.value, QStringLiteral("a click changed the page"));
+    EXPECT(w_.menu.shown == b.menuShown, QStringLiteral("a left click opened the menu"));
+    EXPECT(w_.scroll.value() == b.value, QStringLiteral("a click changed the page"));
     if (shift == 0) {
         // The old editors close first; at most the one just opened is visible.
         const bool editOpened = w_.txtEdit.moves() != b.editMoves;
         const bool chrOpened = w_.txtChr.moves() != b.chrMoves;
-        expect((!w_.txtEdit.isVisible() || editOpened) && (!w_.txtChr.isVisible() || chrOpened),
+        EXPECT((!w_.txtEdit.isVisible() || editOpened) && (!w_.txtChr.isVisible() || chrOpened),
                QStringLiteral("a plain click left the old editor open"));
         if (b.selected > pageTop() + kPageSize - 1) {
-            expect(messages(b, kMsgSelOffPage) >= 1,
+            EXPECT(messages(b, kMsgSelOffPage) >= 1,
                    QStringLiteral("the selection after the page was repainted silently"));
         }
     }
@@ -613,7 +623,7 @@ void Driver::typeOrPaste(int kind) {
                                       .arg(text, QLatin1String(hex ? "hex" : "character")));
     const Before b = snapshot();
     const std::optional<Cell> cell = hex ? hexCellOf(*box) : charCellOf(*box);
-    expect(cell.has_value(), QStringLiteral("typing into an editor off the grid"));
+    EXPECT(cell.has_value(), QStringLiteral("typing into an editor off the grid"));
     const std::int64_t top = pageTop();
     const std::int64_t covered = top + 16 * cell->row + cell->col;
     const int edits = box->userEdits();
@@ -629,16 +639,16 @@ void Driver::typeOrPaste(int kind) {
     });
 
     for (std::size_t i = b.shown; i < w_.dialogs.shown.size(); ++i) {
-        expect(w_.dialogs.shown[i].text == kMsgSelOffPage,
+        EXPECT(w_.dialogs.shown[i].text == kMsgSelOffPage,
                QStringLiteral("typing said: ") + w_.dialogs.shown[i].text);
     }
     if (box->userEdits() == edits) {
-        expect(messages(b, kMsgSelOffPage) == 0, QStringLiteral("a refused key said something"));
+        EXPECT(messages(b, kMsgSelOffPage) == 0, QStringLiteral("a refused key said something"));
         return;
     }
     const FakeTextBox::UserEdit& e = box->lastUserEdit();
     if (e.selectionEnd != (hex ? 2 : 1)) {
-        expect(messages(b, kMsgSelOffPage) == 0, QStringLiteral("an entry half typed said something"));
+        EXPECT(messages(b, kMsgSelOffPage) == 0, QStringLiteral("an entry half typed said something"));
         return; // not complete yet: nothing happens
     }
     std::optional<std::uint8_t> value;
@@ -649,10 +659,10 @@ void Driver::typeOrPaste(int kind) {
     }
     if (!value) {
         // Not a byte: nothing is stored and the editor shows the byte again.
-        expect(messages(b, kMsgSelOffPage) == 0, QStringLiteral("an unreadable entry said something"));
+        EXPECT(messages(b, kMsgSelOffPage) == 0, QStringLiteral("an unreadable entry said something"));
         if (cell->row >= 0) {
             const std::uint8_t now = m_.bytes[static_cast<std::size_t>(covered)];
-            expect(box->text() == (hex ? twoDigits(now) : shownChar(now)) &&
+            EXPECT(box->text() == (hex ? twoDigits(now) : shownChar(now)) &&
                        box->selectionEnd() == 0,
                    QStringLiteral("after \"%1\" the editor shows \"%2\", not the byte's value")
                        .arg(e.text, box->text()));
@@ -673,7 +683,7 @@ void Driver::typeOrPaste(int kind) {
             m_.lists[static_cast<std::size_t>(w_.scroll.value())] +=
                 QString::number(sel) + QLatin1Char(',');
         }
-        expect(messages(b, kMsgSelOffPage) == (sel > pageEnd ? 1u : 0u),
+        EXPECT(messages(b, kMsgSelOffPage) == (sel > pageEnd ? 1u : 0u),
                QStringLiteral("wrong messages for an entry on a byte off the page"));
         return;
     }
@@ -684,16 +694,16 @@ void Driver::typeOrPaste(int kind) {
     const std::int64_t next = sel + 1;
     const FormState& st = w_.form.state();
     if (next > pageEnd) {
-        expect(messages(b, kMsgSelOffPage) == 1,
+        EXPECT(messages(b, kMsgSelOffPage) == 1,
                QStringLiteral("an entry on the page's last byte did not say so once"));
-        expect(box->isVisible() && box->left() == left && box->top() == boxTop &&
+        EXPECT(box->isVisible() && box->left() == left && box->top() == boxTop &&
                    box->text() == e.text && st.SelectedOffset == sel,
                QStringLiteral("the editor did not stay on the page's last byte"));
         return;
     }
-    expect(messages(b, kMsgSelOffPage) == 0, QStringLiteral("moving on said something"));
+    EXPECT(messages(b, kMsgSelOffPage) == 0, QStringLiteral("moving on said something"));
     if (next >= length()) {
-        expect(!w_.txtEdit.isVisible() && !w_.txtChr.isVisible() && st.SelectedOffset == -1,
+        EXPECT(!w_.txtEdit.isVisible() && !w_.txtChr.isVisible() && st.SelectedOffset == -1,
                QStringLiteral("after the file's last byte an editor or a selection stayed"));
         return;
     }
@@ -702,7 +712,7 @@ void Driver::typeOrPaste(int kind) {
                                 : 360.0 + 6.0 * static_cast<double>(d % 16);
     const double wantTop = 9.0 * static_cast<double>(d / 16) + 1.0;
     const std::uint8_t nb = m_.bytes[static_cast<std::size_t>(next)];
-    expect(box->isVisible() && box->hasFocus() && box->left() == wantLeft &&
+    EXPECT(box->isVisible() && box->hasFocus() && box->left() == wantLeft &&
                box->top() == wantTop && box->text() == (hex ? twoDigits(nb) : shownChar(nb)) &&
                box->selectionEnd() == 0 && st.SelectedOffset == next,
            QStringLiteral("the editor did not move on to offset %1 (at %2, %3 showing \"%4\")")
@@ -724,7 +734,7 @@ void Driver::navigate() {
     const Before b = snapshot();
     const QString text = box->text();
     guarded("a caret key", [&] { box->navigate(key, extend); });
-    expect(box->text() == text && w_.dialogs.shown.size() == b.shown,
+    EXPECT(box->text() == text && w_.dialogs.shown.size() == b.shown,
            QStringLiteral("a caret key changed something"));
 }
 
@@ -824,7 +834,7 @@ void Driver::menuCommand() {
     const Before b = snapshot();
     const QString path = m_.path;
     guarded("a menu command", [&] { w_.pic.mouseDown(kRightButton, 0, x, y); });
-    expect(w_.menu.shown == b.menuShown + 1, QStringLiteral("the menu did not open"));
+    EXPECT(w_.menu.shown == b.menuShown + 1, QStringLiteral("the menu did not open"));
     w_.dialogs.inputAnswers.clear();
     w_.dialogs.saveAnswers.clear();
     if (index == 2) {
@@ -834,10 +844,10 @@ void Driver::menuCommand() {
         return;
     }
     if (index == 0) {
-        expect(w_.files.failWrites || w_.files.writes.size() == b.writes + 1,
+        EXPECT(w_.files.failWrites || w_.files.writes.size() == b.writes + 1,
                QStringLiteral("Save Changes wrote nothing"));
         if (w_.files.writes.size() > b.writes) {
-            expect(w_.files.writes.back().path == path,
+            EXPECT(w_.files.writes.back().path == path,
                    QStringLiteral("Save Changes wrote another file"));
         }
     }
@@ -845,9 +855,9 @@ void Driver::menuCommand() {
     afterWrites(b);
     if (saved) {
         m_.path = w_.files.writes.back().path;
-        expect(w_.form.state().LoadedFile == m_.path,
+        EXPECT(w_.form.state().LoadedFile == m_.path,
                QStringLiteral("the document is not the file it was saved to"));
-        expect(w_.pic.clears() > b.clears && !w_.txtEdit.isVisible() && !w_.txtChr.isVisible(),
+        EXPECT(w_.pic.clears() > b.clears && !w_.txtEdit.isVisible() && !w_.txtChr.isVisible(),
                QStringLiteral("the page was not drawn anew after saving"));
     }
 }
@@ -858,9 +868,6 @@ void Driver::drop() {
     for (int i = 0; i < n; ++i) {
         names.push_back(pickPath());
     }
-    if (names.contains(kTooLarge) && !w_.files.content.count(kTooLarge)) {
-        w_.files.content[kTooLarge] = FileBytes(static_cast<std::size_t>(kMaxFileSize) + 1);
-    }
     if (!names.isEmpty() && names.front() == kOther && in_.ConsumeBool()) {
         // The other file now holds something new.
         w_.files.content[kOther] = makeBytes(in_.ConsumeIntegralInRange<std::int64_t>(1, 2600));
@@ -870,13 +877,13 @@ void Driver::drop() {
     const bool wasChanged = m_.changed;
     guarded("a drop", [&] { w_.pic.dropped(names); });
     const bool opens = !names.isEmpty() && !names.front().isEmpty() &&
-                       w_.files.content.count(names.front());
+                       w_.files.exists(names.front());
     if (!opens) {
-        expect(w_.dialogs.shown.size() == b.shown && w_.pic.clears() == b.clears,
+        EXPECT(w_.dialogs.shown.size() == b.shown && w_.pic.clears() == b.clears,
                QStringLiteral("a drop of no existing file did something"));
         return;
     }
-    expect((messages(b, kMsgUnsavedChanges) > 0) == wasChanged,
+    EXPECT((messages(b, kMsgUnsavedChanges) > 0) == wasChanged,
            QStringLiteral("the question about unsaved changes was %1")
                .arg(QLatin1String(wasChanged ? "not asked" : "asked for nothing")));
     afterWrites(b);
@@ -891,7 +898,7 @@ void Driver::unload() {
     const Before b = snapshot();
     const bool wasChanged = m_.changed;
     guarded("closing", [&] { w_.window.unload(); });
-    expect((messages(b, kMsgUnsavedChanges) > 0) == wasChanged,
+    EXPECT((messages(b, kMsgUnsavedChanges) > 0) == wasChanged,
            QStringLiteral("closing asked wrongly about unsaved changes"));
     afterWrites(b);
 }
@@ -918,9 +925,10 @@ void Driver::run() {
                                           511, 512,  513,  1000, 1023, 1024, 1025, 1535, 1536,
                                           4096, 5000, 16385};
     std::int64_t size = 0;
-    // (A provider out of data gives the low end of a range: keep that the cheap case.)
+    // (A provider out of data gives the low end of a range, and mutations favour 0 and
+    // 255: keep those the cheap cases.)
     const int sizeKind = in_.ConsumeIntegralInRange(0, 255);
-    if (sizeKind == 255) {
+    if (sizeKind == 0xA5) {
         size = kMaxFileSize - in_.ConsumeIntegralInRange<std::int64_t>(0, 600);
     } else if (sizeKind >= 150) {
         size = kSizes[in_.ConsumeIntegralInRange<std::size_t>(0, std::size(kSizes) - 1)];
@@ -930,6 +938,7 @@ void Driver::run() {
     w_.files.content[kDocument] = makeBytes(size);
     w_.files.content[kOther] = makeBytes(in_.ConsumeIntegralInRange<std::int64_t>(1, 1500));
     w_.files.content[kEmpty] = FileBytes();
+    w_.files.sizeOnly[kTooLarge] = kMaxFileSize + 1;
     const bool startWithFile = in_.ConsumeIntegralInRange(0, 15) != 15;
     const QString commandLine = !startWithFile ? QString()
                                 : in_.ConsumeBool() ? QLatin1Char('"') + kDocument + QLatin1Char('"')

@@ -40,9 +40,14 @@ FileDialogAnswer FakeDialogs::saveFileDialog(const FileDialogRequest& request) {
     return a;
 }
 
-bool FakeFiles::exists(const QString& path) { return content.count(path) != 0; }
+bool FakeFiles::exists(const QString& path) {
+    return content.count(path) != 0 || sizeOnly.count(path) != 0;
+}
 
 ReadResult FakeFiles::readWhole(const QString& path) {
+    if (sizeOnly.count(path) != 0 && content.count(path) == 0) {
+        return {false, {}, QStringLiteral("the file is too large")};
+    }
     const auto it = content.find(path);
     if (it == content.end()) {
         return {false, {}, QStringLiteral("no such file")};

@@ -46,6 +46,8 @@ public:
     WriteResult writeWhole(const QString& path, const FileBytes& bytes) override;
 
     std::map<QString, FileBytes> content;
+    // Files known only by their size, for sizes too large to keep in memory.
+    std::map<QString, std::int64_t> sizeOnly;
     bool failWrites = false;
     std::vector<Write> writes;
 };

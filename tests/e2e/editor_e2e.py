@@ -30,6 +30,9 @@ CELL_W, CELL_H = 8, 12
 ROWS = 32
 HEX_CELL_W = 24  # two digits and the space after them
 SCROLL_BAR_X = 616  # the scroll bar covers the window from here to its right edge
+SCROLL_BAR_W, SCROLL_BAR_H = 17, 388  # window pixels, from the window's top
+PAGE_SIZE = 512
+MENU_ITEMS = ("Save Changes", "Save As", "JumpTo Offset")
 
 
 def hex_cell_x(col):
@@ -332,6 +335,170 @@ def step_edit_byte(s, row, col, value):
     s.wait_shot("edited", edited)
 
 
+def read_offset(s, img, row):
+    """The six hex digits of the offset column of `row`."""
+    return "".join(s.glyphs.read(img, k * CELL_W, row) for k in range(6))
+
+
+def step_expect_page(s, first_offset, label):
+    """Waits until the dump shows the page at `first_offset`: every offset of
+    the column reads right and every hex byte matches the document."""
+
+    def shown(img):
+        problems = page_problems(img, s.data, first_offset, s.glyphs)
+        if problems:
+            return problems
+        wrong = [(row, read_offset(s, img, row)) for row in range(ROWS)
+                 if read_offset(s, img, row) != "%06X" % (first_offset + 16 * row)]
+        return ["row %d: offset column reads %s, expected %06X"
+                % (row, got, first_offset + 16 * row) for row, got in wrong[:3]]
+
+    return s.wait_shot(label, shown)
+
+
+def step_scroll_click(s, y, first_offset, label):
+    """A left click on the scroll bar at window height `y`, then the page
+    starting at `first_offset` must be shown."""
+    s.program.click(s.window, SCROLL_BAR_X + SCROLL_BAR_W // 2, y)
+    step_expect_page(s, first_offset, label)
+
+
+def menu_highlight_row(img):
+    """The vertical centre of the highlighted item of a menu's picture: the
+    band of rows that hardly show the menu's background colour."""
+    counts = {}
+    for p in img.pixels(0, 0, img.width, img.height):
+        counts[p] = counts.get(p, 0) + 1
+    background = max(counts, key=counts.get)
+    # The longest run of such rows; the frame's edge lines are single rows.
+    best, run = (0, 0), None
+    for y in range(img.height + 1):
+        filled = y < img.height and sum(
+            p == background for p in img.pixels(0, y, img.width, 1)) < 0.3 * img.width
+        if filled and run is None:
+            run = y
+        elif not filled and run is not None:
+            if y - run > best[1] - best[0]:
+                best = (run, y)
+            run = None
+    if best[1] - best[0] < 6:
+        return None
+    return (best[0] + best[1] - 1) / 2.0
+
+
+def step_menu(s, item):
+    """Right-clicks the dump, walks the popup menu with Down to `item` (its
+    caption) and chooses it with Return."""
+    index = MENU_ITEMS.index(item)
+    known = set(s.program.x.mapped_toplevels())
+    s.program.click(s.window, AREA_X + hex_cell_x(8) + 6, AREA_Y + CELL_H * 20 + 6, button=3)
+    menu = s.program.wait_new_window(known, timeout=10.0)
+    check(menu is not None, "a right click on the dump showed no menu")
+    s.program.type_keys(*(["Down"] * (index + 1)))
+
+    def on_item():
+        img = s.program.screenshot(menu)
+        centre = menu_highlight_row(img)
+        if centre is None:
+            return False, "no item of the menu is highlighted"
+        at = int(centre * len(MENU_ITEMS) / img.height)
+        return at == index, "item %d of the menu is highlighted, wanted %d (%s)" % (
+            at, index, item)
+
+    ok, detail = xsession.wait_for(on_item, 5.0)
+    s.shot("menu", menu)
+    check(ok, detail)
+    s.program.type_keys("Return")
+
+
+def step_edit_char(s, row, col, char):
+    """Clicks the character cell of a byte on the current page (starting at
+    offset 0) and types one character; checks the byte is shown changed in
+    both columns and the character editor moved on to the next byte."""
+    offset = 16 * row + col
+    value = ord(char)
+    check(col < 15 and s.data[offset] != value, "pick a byte that the edit really changes")
+    s.program.click(s.window, AREA_X + char_cell_x(col) + 3, AREA_Y + CELL_H * row + CELL_H // 2)
+
+    def selected(img):
+        problems = highlighted_problems(img, "hex cell of the clicked byte",
+                                        hex_cell_x(col), row, HEX_CELL_W)
+        problems += highlighted_problems(img, "character cell of the clicked byte (editor)",
+                                         char_cell_x(col), row, CELL_W, glyph=False, editor=True)
+        return problems
+
+    s.wait_shot("char-selected", selected)
+    s.program.type_keys(char)
+    s.data[offset] = value
+
+    def edited(img):
+        problems = highlighted_problems(img, "hex cell of the edited byte",
+                                        hex_cell_x(col), row, HEX_CELL_W)
+        problems += highlighted_problems(img, "character cell of the edited byte",
+                                         char_cell_x(col), row, CELL_W)
+        problems += highlighted_problems(img, "hex cell of the next byte",
+                                         hex_cell_x(col + 1), row, HEX_CELL_W)
+        problems += highlighted_problems(img, "character cell of the next byte (editor)",
+                                         char_cell_x(col + 1), row, CELL_W, glyph=False,
+                                         editor=True)
+        if problems:
+            return problems
+        shown = "".join(s.glyphs.read(img, hex_cell_x(col) + k * CELL_W, row, black_ink)
+                        for k in (0, 1))
+        if shown != "%02X" % value:
+            problems.append("edited byte shows %s in hex, typed %r (%02X)" % (shown, char, value))
+        nxt = "".join(s.glyphs.read(img, hex_cell_x(col + 1) + k * CELL_W, row, black_ink)
+                      for k in (0, 1))
+        if nxt != "%02X" % s.data[offset + 1]:
+            problems.append("next byte shows %s in hex, the file holds %02X"
+                            % (nxt, s.data[offset + 1]))
+        allowed = [(hex_cell_x(col), CELL_H * row, 2 * HEX_CELL_W, CELL_H + 3),
+                   (char_cell_x(col), CELL_H * row, 2 * CELL_W, CELL_H + 3)]
+        stray = yellow_outside(img, allowed)
+        if stray:
+            problems.append("%d yellow pixels away from the edited and the next byte" % stray)
+        return problems
+
+    s.wait_shot("char-edited", edited)
+
+
+def step_jump(s, text, first_offset):
+    """JumpTo Offset from the menu; types `text` into the input box."""
+    step_menu(s, "JumpTo Offset")
+    box = s.program.wait_window("Byteloom", timeout=10.0)
+    s.program.focus(box)
+    s.shot("jump-box", box)
+    s.program.type_text(text)
+    s.program.type_keys("Return")
+    step_expect_page(s, first_offset, "jumped")
+
+
+def step_save_as(s, target_typed, confirm=None):
+    """Save As from the menu; types `target_typed` into the file dialog's
+    name field. `confirm` answers the question about replacing a file
+    ("y" or "n"), None when none may come."""
+    step_menu(s, "Save As")
+    dialog = s.program.wait_window("Save File As", timeout=15.0)
+    s.program.focus(dialog)
+    s.shot("save-as", dialog)
+    s.program.type_text(target_typed)
+    known = set(s.program.x.mapped_toplevels())
+    s.program.type_keys("Return")
+    if confirm is not None:
+        box = s.program.wait_window("Confirm Overwrite", timeout=10.0)
+        s.shot("confirm", box)
+        s.program.focus(box)
+        s.program.type_keys(confirm)
+    else:
+        # Nothing else may come up: no question, no error box.
+        deadline = xsession.time.monotonic() + 1.0
+        while xsession.time.monotonic() < deadline:
+            extra = [w for w in s.program.x.mapped_toplevels()
+                     if w not in known and s.program.x.name_of(w) not in (None, "")]
+            check(not extra, "saving asked %r" % [s.program.x.name_of(w) for w in extra])
+            xsession.time.sleep(0.1)
+
+
 def step_close(s, answer=None):
     """Closes the window as a window manager would. `answer` is None when no
     question may come, else "y" or "n" for the question about unsaved edits."""
@@ -349,8 +516,10 @@ def step_close(s, answer=None):
     check(status == 0, "the program ended with status %s\n%s" % (status, s.program.log_tail()))
 
 
-def step_check_file(s, expected):
-    with open(s.path, "rb") as f:
+def step_check_file(s, expected, path=None):
+    path = path or s.path
+    check(os.path.isfile(path), "%s does not exist" % path)
+    with open(path, "rb") as f:
         on_disk = f.read()
     check(len(on_disk) == len(expected), "file is %d bytes, expected %d"
           % (len(on_disk), len(expected)))
@@ -380,9 +549,65 @@ def scenario_edit_and_keep(s):
     step_check_file(s, s.data)
 
 
+def scenario_char_edit_and_save(s):
+    """A character typed into the character column, saved with Save Changes
+    from the menu; the highlights go and closing asks nothing."""
+    step_open(s, [s.path])
+    step_check_first_page(s)
+    step_edit_char(s, row=9, col=6, char="Z")
+    step_menu(s, "Save Changes")
+    step_expect_page(s, 0, "saved")  # redrawn plain: nothing left highlighted
+    step_check_file(s, s.data)
+    check(s.data[0x96] == 0x5A, "the edit did not land at 0x96")
+    step_close(s)
+
+
+def scenario_paging(s):
+    """JumpTo Offset through the input box, then the scroll bar's arrow and
+    its trough below and above the thumb."""
+    step_open(s, [s.path])
+    step_check_first_page(s)
+    step_jump(s, "5A3", 0x400)
+    step_scroll_click(s, SCROLL_BAR_H - SCROLL_BAR_W // 2, 0x600, "arrow-down")
+    # Eight pages: the thumb is an eighth of the trough; at page 3 of 0..7 it
+    # lies in the upper half, so these land below and above it.
+    step_scroll_click(s, SCROLL_BAR_H - 3 * SCROLL_BAR_W, 0x800, "trough-below")
+    step_scroll_click(s, SCROLL_BAR_W + 6, 0x600, "trough-above")
+    step_scroll_click(s, SCROLL_BAR_W // 2, 0x400, "arrow-up")
+    step_close(s)
+
+
+def scenario_save_as(s):
+    """Save As to a name without extension (the dialog adds .bin), then again
+    onto that file: No to replacing it keeps it, Yes replaces it."""
+    original = bytes(s.data)
+    step_open(s, [s.path])
+    step_check_first_page(s)
+    step_edit_byte(s, row=0, col=2, value=0x41 if s.data[2] != 0x41 else 0x42)
+    stem = os.path.join(s.folder, "copy of it")
+    target = stem + ".bin"
+    step_save_as(s, stem)
+    s.program.wait_window("Editing " + target, timeout=10.0)
+    step_check_file(s, s.data, target)
+    step_check_file(s, original)  # the file it came from is left alone
+    first = bytes(s.data)
+
+    step_edit_byte(s, row=0, col=4, value=0x6B if s.data[4] != 0x6B else 0x6C)
+    step_save_as(s, target, confirm="n")
+    step_check_file(s, first, target)
+    step_save_as(s, target, confirm="y")
+    step_check_file(s, s.data, target)
+    s.program.wait_window("Editing " + target, timeout=10.0)
+    step_close(s)
+    step_check_file(s, original)
+
+
 SCENARIOS = {
     "edit-and-discard": scenario_edit_and_discard,
     "edit-and-keep": scenario_edit_and_keep,
+    "char-edit-and-save": scenario_char_edit_and_save,
+    "paging": scenario_paging,
+    "save-as": scenario_save_as,
 }
 
 

@@ -302,6 +302,10 @@ class Program:
     def type_keys(self, *keysyms):
         self.xdotool("key", "--delay", 60, *keysyms)
 
+    def type_text(self, text):
+        """Types `text` character by character, as a user would."""
+        self.xdotool("type", "--delay", 40, "--", text)
+
     def close_window(self, wid):
         self.x.send_delete_window(wid)
 

@@ -22,8 +22,8 @@ const QRgb kYellowPx = qRgb(255, 255, 0);
 
 // The rectangle of a cell of the drawing area (points) in the window's pixels.
 QRect cellOnWindow(const QtFormHost& host, double x, double y, int cells) {
-    const QPoint origin = host.surfaceWidget()->geometry().topLeft() +
-                          host.surfaceWidget()->contentsRect().topLeft();
+    const QPoint origin =
+        host.surfaceWidget()->geometry().topLeft() + host.surfaceWidget()->contentsRect().topLeft();
     const int left = qRound(x * 4 / 3), top = qRound(y * 4 / 3);
     return QRect(origin.x() + left, origin.y() + top, qRound((x + 6 * cells) * 4 / 3) - left,
                  qRound((y + 9) * 4 / 3) - top);
@@ -112,8 +112,7 @@ void TestFormHost::editorsCoverTheirByteOnScreen() {
     const QImage shot = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QPoint inside(editor.right() - 1, editor.center().y());
     QCOMPARE(shot.pixel(inside), kYellowPx);
-    QVERIFY(host.surfaceImage().pixel(inside - cellOnWindow(host, 0, 0, 1).topLeft()) !=
-            kYellowPx);
+    QVERIFY(host.surfaceImage().pixel(inside - cellOnWindow(host, 0, 0, 1).topLeft()) != kYellowPx);
 }
 
 void TestFormHost::closingRaisesUnloadOnce() {
@@ -133,7 +132,7 @@ void TestFormHost::closingRaisesUnloadOnce() {
 }
 
 void TestFormHost::popupMenuGivesTheChosenIndex_data() {
-    QTest::addColumn<int>("downs");  // Down presses before the last key
+    QTest::addColumn<int>("downs"); // Down presses before the last key
     QTest::addColumn<int>("lastKey");
     QTest::addColumn<int>("expected");
     QTest::newRow("first item") << 1 << int(Qt::Key_Return) << 0;

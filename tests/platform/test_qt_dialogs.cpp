@@ -114,8 +114,8 @@ void TestQtDialogs::messageBoxAnswers_data() {
                                    << int(QMessageBox::Information) << yesNo;
     QTest::newRow("question, no") << kYesNo + kIconInformation << int(QMessageBox::No) << 7
                                   << int(QMessageBox::Information) << yesNo;
-    QTest::newRow("question, escape") << kYesNo + kIconExclamation << 0 << 7
-                                      << int(QMessageBox::Warning) << yesNo;
+    QTest::newRow("question, escape")
+        << kYesNo + kIconExclamation << 0 << 7 << int(QMessageBox::Warning) << yesNo;
     QTest::newRow("notice") << kOkOnly << int(QMessageBox::Ok) << 1 << int(QMessageBox::NoIcon)
                             << ok;
     QTest::newRow("warning") << kOkOnly + kIconExclamation << int(QMessageBox::Ok) << 1
@@ -214,8 +214,8 @@ void TestQtDialogs::saveDialogAddsExtensionAndReportsFilter() {
     QCOMPARE(user.leftOpen, 0);
     QCOMPARE(title, QStringLiteral("Save File As"));
     QCOMPARE(shownDir, QDir(dir.path()).absolutePath());
-    QCOMPARE(shownFilters,
-             (QStringList{QStringLiteral("All Files (*.*)"), QStringLiteral("Text Files (*.txt)")}));
+    QCOMPARE(shownFilters, (QStringList{QStringLiteral("All Files (*.*)"),
+                                        QStringLiteral("Text Files (*.txt)")}));
     QCOMPARE(startFilter, QStringLiteral("All Files (*.*)"));
     QVERIFY(answer.chosen);
     QCOMPARE(answer.path, QDir(dir.path()).absoluteFilePath(QStringLiteral("out.bin")));

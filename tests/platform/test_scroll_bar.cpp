@@ -71,7 +71,8 @@ void TestScrollBar::changeNestedInsideChange() {
         --depth;
     };
     bar.setValue(7);
-    const std::vector<QString> expected{QStringLiteral("enter 7 at 1"), QStringLiteral("enter 6 at 2"),
+    const std::vector<QString> expected{QStringLiteral("enter 7 at 1"),
+                                        QStringLiteral("enter 6 at 2"),
                                         QStringLiteral("after nested, value 6")};
     QCOMPARE(trace, expected);
 }

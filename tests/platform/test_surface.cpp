@@ -18,7 +18,9 @@ const QRgb kYellowPx = qRgb(255, 255, 0);
 const QChar kFullBlock(0x2588);
 
 // Pixels per point on a canvas of a given ratio.
-double scaleOf(qreal ratio) { return 4.0 / 3.0 * ratio; }
+double scaleOf(qreal ratio) {
+    return 4.0 / 3.0 * ratio;
+}
 
 // The smallest rectangle holding every pixel that differs from `background`
 // inside `area`, or none.
@@ -126,8 +128,7 @@ void TestSurface::charactersLandOnTheirCells() {
     }
     // Nothing outside the row.
     QVERIFY(!inkBounds(img, QRect(0, 0, img.width(), cellRect(x, y, ratio).top()), kGrey));
-    QVERIFY(!inkBounds(img,
-                       QRect(0, cellRect(x, y, ratio).bottom() + 1, img.width(), img.height()),
+    QVERIFY(!inkBounds(img, QRect(0, cellRect(x, y, ratio).bottom() + 1, img.width(), img.height()),
                        kGrey));
 }
 
@@ -178,11 +179,15 @@ void TestSurface::crLfStartsLineAtLeftEdge() {
     pieces.print(QStringLiteral("DE"));
     QCOMPARE(canvas.pixels(), pieces.pixels());
 
-    // A lone CR or LF is no line break.
-    canvas.setPosition(0, 0);
-    canvas.print(QStringLiteral("a\rb\nc"));
-    QCOMPARE(canvas.currentY(), 0.0);
-    QCOMPARE(canvas.currentX(), 30.0);
+    // A lone CR or LF is no line break, and like a tab takes one blank cell:
+    // what follows stays on its own cell.
+    SurfaceCanvas controls = plainCanvas(1);
+    controls.print(QStringLiteral("a\rb\nc\td"));
+    QCOMPARE(controls.currentY(), 0.0);
+    QCOMPARE(controls.currentX(), 42.0);
+    SurfaceCanvas spaced = plainCanvas(1);
+    spaced.print(QStringLiteral("a b c d"));
+    QCOMPARE(controls.pixels(), spaced.pixels());
 }
 
 // The start-up screen: 6 line breaks at 20 points, then 12 at 12 points and one
@@ -354,19 +359,18 @@ void TestSurface::mouseDownInPoints_data() {
     QTest::addColumn<int>("expectedShift");
     QTest::addColumn<double>("x");
     QTest::addColumn<double>("y");
-    QTest::newRow("left on byte 5") << int(Qt::LeftButton) << int(Qt::NoModifier)
-                                    << QPoint(194, 2) << 1 << 0 << 144.0 << 0.0;
-    QTest::newRow("right") << int(Qt::RightButton) << int(Qt::NoModifier) << QPoint(3, 15) << 2
-                           << 0 << 0.75 << 9.75;
-    QTest::newRow("middle") << int(Qt::MiddleButton) << int(Qt::NoModifier) << QPoint(10, 10)
-                            << 4 << 0 << 6.0 << 6.0;
+    QTest::newRow("left on byte 5")
+        << int(Qt::LeftButton) << int(Qt::NoModifier) << QPoint(194, 2) << 1 << 0 << 144.0 << 0.0;
+    QTest::newRow("right") << int(Qt::RightButton) << int(Qt::NoModifier) << QPoint(3, 15) << 2 << 0
+                           << 0.75 << 9.75;
+    QTest::newRow("middle") << int(Qt::MiddleButton) << int(Qt::NoModifier) << QPoint(10, 10) << 4
+                            << 0 << 6.0 << 6.0;
     QTest::newRow("shift") << int(Qt::LeftButton) << int(Qt::ShiftModifier) << QPoint(6, 6) << 1
                            << 1 << 3.0 << 3.0;
-    QTest::newRow("ctrl+alt") << int(Qt::LeftButton)
-                              << int(Qt::ControlModifier | Qt::AltModifier) << QPoint(6, 6) << 1
-                              << 6 << 3.0 << 3.0;
-    QTest::newRow("on the frame") << int(Qt::LeftButton) << int(Qt::NoModifier) << QPoint(0, 1)
-                                  << 1 << 0 << -1.5 << -0.75;
+    QTest::newRow("ctrl+alt") << int(Qt::LeftButton) << int(Qt::ControlModifier | Qt::AltModifier)
+                              << QPoint(6, 6) << 1 << 6 << 3.0 << 3.0;
+    QTest::newRow("on the frame") << int(Qt::LeftButton) << int(Qt::NoModifier) << QPoint(0, 1) << 1
+                                  << 0 << -1.5 << -0.75;
 }
 
 void TestSurface::mouseDownInPoints() {
@@ -401,8 +405,8 @@ void TestSurface::dropPassesLocalFiles_data() {
         << QList<QUrl>{a, b, QUrl::fromLocalFile(QStringLiteral("/tmp/dir"))} << QString() << true
         << QStringList{QStringLiteral("/tmp/one file.bin"), QStringLiteral("/tmp/two.bin"),
                        QStringLiteral("/tmp/dir")};
-    QTest::newRow("web address first") << QList<QUrl>{web, b} << QString() << true
-                                       << QStringList{QStringLiteral("/tmp/two.bin")};
+    QTest::newRow("web address first")
+        << QList<QUrl>{web, b} << QString() << true << QStringList{QStringLiteral("/tmp/two.bin")};
     QTest::newRow("no local files") << QList<QUrl>{web} << QString() << true << QStringList{};
     QTest::newRow("plain text") << QList<QUrl>{} << QStringLiteral("hello") << false
                                 << QStringList{};

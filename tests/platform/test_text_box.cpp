@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 #include <algorithm>
 #include <memory>
 
@@ -90,6 +93,7 @@ private slots:
     void inputMethodTextGoesThroughKeyPress();
     void selectionQueries_data();
     void selectionQueries();
+    void droppedFilesAreNotTyped();
 };
 
 void TestTextBox::setTextLeavesCaretAtZeroAndRaisesOneChange() {
@@ -263,8 +267,7 @@ void TestTextBox::keyDownCodes_data() {
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("shift");
     QTest::newRow("page up") << int(Qt::Key_PageUp) << int(Qt::NoModifier) << 33 << 0;
-    QTest::newRow("shift+page down") << int(Qt::Key_PageDown) << int(Qt::ShiftModifier) << 34
-                                     << 1;
+    QTest::newRow("shift+page down") << int(Qt::Key_PageDown) << int(Qt::ShiftModifier) << 34 << 1;
     QTest::newRow("ctrl+alt+page up")
         << int(Qt::Key_PageUp) << int(Qt::ControlModifier | Qt::AltModifier) << 33 << 6;
     QTest::newRow("shift key itself") << int(Qt::Key_Shift) << int(Qt::NoModifier) << 16 << 1;
@@ -358,6 +361,20 @@ void TestTextBox::selectionQueries() {
     QCOMPARE(h.box->selStart(), selStart);
     QCOMPARE(h.box->selLength(), selLength);
     QCOMPARE(h.box->selectionEnd(), selectionEnd);
+}
+
+void TestTextBox::droppedFilesAreNotTyped() {
+    Harness h(2);
+    h.box->setText(QStringLiteral("41"));
+    h.changes.clear();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.bin"))});
+    data.setText(QStringLiteral("file:///tmp/a.bin"));
+    QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(h.box, &enter);
+    QVERIFY(!enter.isAccepted());
+    QCOMPARE(h.box->text(), QStringLiteral("41"));
+    QVERIFY(h.changes.empty());
 }
 
 QTEST_MAIN(TestTextBox)

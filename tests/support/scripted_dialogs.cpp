@@ -5,9 +5,11 @@
 namespace bl::test {
 
 namespace {
-template <typename T> T take(std::deque<T>& queue, T fallback, int& unscripted) {
+template <typename T>
+T take(std::deque<T>& queue, T fallback, int& unscripted, ScriptedDialogs::Call& call) {
     if (queue.empty()) {
         ++unscripted;
+        call.defaulted = true;
         return fallback;
     }
     T answer = queue.front();
@@ -32,23 +34,22 @@ void ScriptedDialogs::answerSaveDialogs(std::initializer_list<FileDialogAnswer> 
 int ScriptedDialogs::messageBox(const QString& text, int buttonsAndIcon, const QString& title) {
     calls_.push_back({Kind::Message, text, title, buttonsAndIcon, {}});
     const bool yesNo = (buttonsAndIcon & 7) == kYesNo;
-    return take(messageAnswers_, yesNo ? kAnswerNo : kAnswerOk, unscripted_);
+    return take(messageAnswers_, yesNo ? kAnswerNo : kAnswerOk, unscripted_, calls_.back());
 }
 
 QString ScriptedDialogs::inputBox(const QString& prompt, const QString& title) {
     calls_.push_back({Kind::Input, prompt, title, 0, {}});
-    return take(inputAnswers_, QString(), unscripted_);
+    return take(inputAnswers_, QString(), unscripted_, calls_.back());
 }
 
 FileDialogAnswer ScriptedDialogs::openFileDialog(const FileDialogRequest& request) {
     calls_.push_back({Kind::Open, request.title, request.title, 0, request});
-    FileDialogAnswer answer = take(openAnswers_, FileDialogAnswer{}, unscripted_);
-    return answer;
+    return take(openAnswers_, FileDialogAnswer{}, unscripted_, calls_.back());
 }
 
 FileDialogAnswer ScriptedDialogs::saveFileDialog(const FileDialogRequest& request) {
     calls_.push_back({Kind::Save, request.title, request.title, 0, request});
-    return take(saveAnswers_, FileDialogAnswer{}, unscripted_);
+    return take(saveAnswers_, FileDialogAnswer{}, unscripted_, calls_.back());
 }
 
 QStringList ScriptedDialogs::messages() const {
@@ -71,8 +72,12 @@ const ScriptedDialogs::Call& ScriptedDialogs::message(int index) const {
     throw std::out_of_range("no such message box");
 }
 
-QString ScriptedDialogs::titleOf(int index) const { return message(index).title; }
-int ScriptedDialogs::buttonsOf(int index) const { return message(index).buttonsAndIcon; }
+QString ScriptedDialogs::titleOf(int index) const {
+    return message(index).title;
+}
+int ScriptedDialogs::buttonsOf(int index) const {
+    return message(index).buttonsAndIcon;
+}
 
 QStringList ScriptedDialogs::prompts() const {
     QStringList texts;

@@ -17,10 +17,11 @@ public:
     enum class Kind { Message, Input, Open, Save };
     struct Call {
         Kind kind;
-        QString text;  // message text or input prompt
+        QString text; // message text or input prompt
         QString title;
         int buttonsAndIcon = 0;
         FileDialogRequest request;
+        bool defaulted = false; // no scripted answer was left: the default was given
     };
 
     void answerMessages(std::initializer_list<int> answers);

@@ -66,24 +66,50 @@ QtFormHost::QtFormHost(QWidget* parent)
 
 QtFormHost::~QtFormHost() = default;
 
-QString QtFormHost::caption() const { return windowTitle(); }
+QString QtFormHost::caption() const {
+    return windowTitle();
+}
 
-void QtFormHost::setCaption(const QString& caption) { setWindowTitle(caption); }
+void QtFormHost::setCaption(const QString& caption) {
+    setWindowTitle(caption);
+}
 
-QString QtFormHost::programFolder() const { return QCoreApplication::applicationDirPath(); }
+QString QtFormHost::programFolder() const {
+    return QCoreApplication::applicationDirPath();
+}
 
-Surface& QtFormHost::picDisp() { return *surface_; }
-TextBox& QtFormHost::txtEdit() { return *hexEditor_; }
-TextBox& QtFormHost::txtChr() { return *charEditor_; }
-ScrollBar& QtFormHost::scroll() { return *scroll_; }
-PopupMenu& QtFormHost::mnuPopup() { return *menu_; }
+Surface& QtFormHost::picDisp() {
+    return *surface_;
+}
+TextBox& QtFormHost::txtEdit() {
+    return *hexEditor_;
+}
+TextBox& QtFormHost::txtChr() {
+    return *charEditor_;
+}
+ScrollBar& QtFormHost::scroll() {
+    return *scroll_;
+}
+PopupMenu& QtFormHost::mnuPopup() {
+    return *menu_;
+}
 
-QFrame* QtFormHost::surfaceWidget() const { return surface_; }
-QLineEdit* QtFormHost::hexEditorWidget() const { return hexEditor_; }
-QLineEdit* QtFormHost::charEditorWidget() const { return charEditor_; }
-QScrollBar* QtFormHost::scrollBarWidget() const { return scroll_; }
+QFrame* QtFormHost::surfaceWidget() const {
+    return surface_;
+}
+QLineEdit* QtFormHost::hexEditorWidget() const {
+    return hexEditor_;
+}
+QLineEdit* QtFormHost::charEditorWidget() const {
+    return charEditor_;
+}
+QScrollBar* QtFormHost::scrollBarWidget() const {
+    return scroll_;
+}
 
-QImage QtFormHost::surfaceImage() const { return surface_->image(); }
+QImage QtFormHost::surfaceImage() const {
+    return surface_->image();
+}
 
 void QtFormHost::closeEvent(QCloseEvent* event) {
     if (unload) {

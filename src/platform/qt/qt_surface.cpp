@@ -49,7 +49,9 @@ double heightPerEm() {
     return ratio;
 }
 
-QColor toQColor(Colorref c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
+QColor toQColor(Colorref c) {
+    return QColor(redOf(c), greenOf(c), blueOf(c));
+}
 
 // Characters as drawn: a surrogate pair is one character and takes one cell.
 int characterCount(const QString& text) {
@@ -59,15 +61,22 @@ int characterCount(const QString& text) {
 
 } // namespace
 
-QFont dumpFace(int pixelSize) { return faceWithMerging(pixelSize, false); }
+QFont dumpFace(int pixelSize) {
+    return faceWithMerging(pixelSize, false);
+}
 
 int dumpPixelSize(double points) {
     const double px = points * units::kPxPerPt / heightPerEm();
     return std::max(1, static_cast<int>(std::floor(px + 1e-9)));
 }
 
-QFont dumpCellFont() {
-    QFont font = faceWithMerging(dumpPixelSize(kCellHeight), true);
+QFont dumpCellFont(qreal pixelRatio) {
+    const int pixelSize = dumpPixelSize(kCellHeight);
+    QFont font = faceWithMerging(pixelSize, true);
+    // Antialiased where the screen's pixels make the face large enough.
+    if (pixelSize * pixelRatio >= kAntialiasFromPx) {
+        font.setStyleStrategy(QFont::NoSubpixelAntialias);
+    }
     const double cell = kCellWidth * units::kPxPerPt;
     font.setLetterSpacing(QFont::AbsoluteSpacing,
                           cell - QFontMetricsF(font).horizontalAdvance(QLatin1Char('0')));
@@ -169,7 +178,9 @@ double SurfaceCanvas::lineHeight() const {
     return units::pxToPt(QFontMetricsF(logicalFont_).height());
 }
 
-bool SurfaceCanvas::dumpSize() const { return fontSize_ == kCellHeight; }
+bool SurfaceCanvas::dumpSize() const {
+    return fontSize_ == kCellHeight;
+}
 
 double SurfaceCanvas::advancePt(const QString& line) const {
     if (dumpSize()) {
@@ -202,8 +213,8 @@ void SurfaceCanvas::drawBackground() {
     }
     QPainter painter(&pixels_);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, ratio_ != 1.0);
-    painter.drawImage(
-        QRectF(0, 0, picture_.width() * ratio_, picture_.height() * ratio_), picture_);
+    painter.drawImage(QRectF(0, 0, picture_.width() * ratio_, picture_.height() * ratio_),
+                      picture_);
 }
 
 void SurfaceCanvas::draw(const FillOp& op) {
@@ -224,12 +235,20 @@ void SurfaceCanvas::draw(const TextOp& op) {
     const QFontMetricsF metrics(font);
     double x = std::round(op.atPt.x() * scale);
     const double top = std::round(op.atPt.y() * scale);
+    // Control characters (a tab, a lone CR or LF) would move the text that
+    // follows; each takes one blank cell instead.
+    QString text = op.text;
+    for (QChar& ch : text) {
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) {
+            ch = QLatin1Char(' ');
+        }
+    }
 
     QPainter painter(&pixels_);
     painter.setPen(op.color);
     if (op.fontSize != kCellHeight) {
         painter.setFont(font);
-        painter.drawText(QPointF(x, top + std::round(metrics.ascent())), op.text);
+        painter.drawText(QPointF(x, top + std::round(metrics.ascent())), text);
         return;
     }
 
@@ -248,17 +267,17 @@ void SurfaceCanvas::draw(const TextOp& op) {
         // Advances and spacing are both whole 1/64 pixels, so no error adds up.
         font.setLetterSpacing(QFont::AbsoluteSpacing, cellWidth - advance);
         painter.setFont(font);
-        painter.drawText(QPointF(x, baseline), op.text);
+        painter.drawText(QPointF(x, baseline), text);
         return;
     }
     // Fractional cells (unusual pixel ratios): each character on its own cell.
     painter.setFont(font);
     int k = 0;
-    for (qsizetype i = 0; i < op.text.size(); ++i) {
-        qsizetype n = op.text[i].isHighSurrogate() && i + 1 < op.text.size() ? 2 : 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const double cellX = std::round((op.atPt.x() + kCellWidth * k) * scale);
         painter.drawText(QPointF(cellX + std::floor((cellWidth - advance) / 2), baseline),
-                         op.text.mid(i, n));
+                         text.mid(i, n));
         i += n - 1;
         ++k;
     }
@@ -283,7 +302,9 @@ void QtSurface::syncCanvas() {
     canvas_.setPixelRatio(devicePixelRatioF());
 }
 
-void QtSurface::drawn() { update(contentsRect()); }
+void QtSurface::drawn() {
+    update(contentsRect());
+}
 
 void QtSurface::clear() {
     syncCanvas();
@@ -297,7 +318,9 @@ void QtSurface::print(const QString& text) {
     drawn();
 }
 
-void QtSurface::setPosition(double x, double y) { canvas_.setPosition(x, y); }
+void QtSurface::setPosition(double x, double y) {
+    canvas_.setPosition(x, y);
+}
 
 void QtSurface::fillCells(double x, double y, int cells, Colorref color) {
     syncCanvas();
@@ -305,7 +328,9 @@ void QtSurface::fillCells(double x, double y, int cells, Colorref color) {
     drawn();
 }
 
-void QtSurface::setFontSize(double points) { canvas_.setFontSize(points); }
+void QtSurface::setFontSize(double points) {
+    canvas_.setFontSize(points);
+}
 
 void QtSurface::removePicture() {
     canvas_.removePicture();
@@ -326,9 +351,9 @@ void QtSurface::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setClipRect(area);
     // Pixel for pixel: the target is the image's own size in logical pixels.
-    painter.drawImage(QRectF(QPointF(area.topLeft()),
-                             QSizeF(pixels.width() / ratio, pixels.height() / ratio)),
-                      pixels);
+    painter.drawImage(
+        QRectF(QPointF(area.topLeft()), QSizeF(pixels.width() / ratio, pixels.height() / ratio)),
+        pixels);
 }
 
 void QtSurface::mousePressEvent(QMouseEvent* event) {

@@ -27,8 +27,9 @@ QFont dumpFace(int pixelSize);
 int dumpPixelSize(double points);
 
 // The 9-point dump font with each character spaced out to the 8-pixel cell, for
-// the in-place editors, so that their text stands where the dump's does.
-QFont dumpCellFont();
+// the in-place editors, so that their text stands where the dump's does; drawn
+// like the dump at that device pixel ratio.
+QFont dumpCellFont(qreal pixelRatio = 1.0);
 
 // The drawing of the surface, without a widget: an image of the drawing area at a
 // device pixel ratio, the print position, colours and font size. Everything drawn

@@ -160,7 +160,7 @@ QKeyEvent keyEventFor(int code, const QKeyEvent& original) {
 QtTextBox::QtTextBox(int maxLength, QWidget* parent) : QLineEdit(parent) {
     setFrame(false);
     setMaxLength(maxLength);
-    setFont(dumpCellFont());
+    setFont(dumpCellFont(devicePixelRatioF()));
     // The box's own margin (2 px) would push the text off the cell it covers;
     // 1 px stays, as in the dump, where each character is centred in its cell.
     setTextMargins(-1, 0, -2, 0);
@@ -170,6 +170,8 @@ QtTextBox::QtTextBox(int maxLength, QWidget* parent) : QLineEdit(parent) {
         pal.setColor(group, QPalette::Text, QColor(0, 0, 0));
     }
     setPalette(pal);
+    // A file dropped over an open editor is not typed into it.
+    setAcceptDrops(false);
     QWidget::hide();
     // Every change of the text, typed or by code; setText raises its own.
     connect(this, &QLineEdit::textChanged, this, [this] {
@@ -201,18 +203,24 @@ void QtTextBox::setText(const QString& text) {
     const bool outer = settingText_;
     settingText_ = true;
     QLineEdit::setText(text);
-
+    setCursorPosition(0);
     settingText_ = outer;
     if (change) {
         change();
     }
 }
 
-bool QtTextBox::hasFocus() const { return !isHidden() && window()->focusWidget() == this; }
+bool QtTextBox::hasFocus() const {
+    return !isHidden() && window()->focusWidget() == this;
+}
 
-int QtTextBox::selStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
+int QtTextBox::selStart() const {
+    return hasSelectedText() ? selectionStart() : cursorPosition();
+}
 
-int QtTextBox::selLength() const { return hasSelectedText() ? selectionLength() : 0; }
+int QtTextBox::selLength() const {
+    return hasSelectedText() ? selectionLength() : 0;
+}
 
 void QtTextBox::setSelection(int start, int length) {
     start = std::clamp(start, 0, static_cast<int>(QLineEdit::text().size()));

@@ -10,7 +10,9 @@ inline constexpr double kPxPerPt = 4.0 / 3.0;
 inline constexpr double kPtPerPx = 0.75;
 
 // The nearest logical pixel of a position in points.
-inline int ptToPx(double pt) { return static_cast<int>(std::lround(pt * kPxPerPt)); }
+inline int ptToPx(double pt) {
+    return static_cast<int>(std::lround(pt * kPxPerPt));
+}
 
 // The pixel length of a span in points, measured between its rounded edges so
 // that spans laid side by side neither gap nor overlap.
@@ -18,6 +20,8 @@ inline int spanPx(double fromPt, double lengthPt) {
     return ptToPx(fromPt + lengthPt) - ptToPx(fromPt);
 }
 
-inline double pxToPt(double px) { return px * kPtPerPx; }
+inline double pxToPt(double px) {
+    return px * kPtPerPx;
+}
 
 } // namespace bl::units

@@ -1,0 +1,72 @@
+// The scripted dialog double that the form's tests lean on: answers in queue
+// order, what it records, and the answers of a user who dismisses a dialog.
+#include "scripted_dialogs.h"
+
+#include <QTest>
+
+using namespace bl;
+using bl::test::ScriptedDialogs;
+
+class TestScriptedDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void answersInOrderThenDismisses();
+    void recordsEveryCall();
+};
+
+void TestScriptedDialogs::answersInOrderThenDismisses() {
+    ScriptedDialogs d;
+    d.answerMessages({kAnswerYes, kAnswerNo});
+    d.answerInputs({QStringLiteral("200")});
+    d.answerSaveDialogs({{true, QStringLiteral("/tmp/a.bin"), 2}});
+
+    QCOMPARE(d.messageBox(QStringLiteral("q1"), kYesNo + kIconInformation, kAppTitle), kAnswerYes);
+    QCOMPARE(d.messageBox(QStringLiteral("q2"), kYesNo + kIconInformation, kAppTitle), kAnswerNo);
+    QCOMPARE(d.inputBox(QStringLiteral("p"), kAppTitle), QStringLiteral("200"));
+    const FileDialogAnswer saved = d.saveFileDialog({});
+    QVERIFY(saved.chosen);
+    QCOMPARE(saved.path, QStringLiteral("/tmp/a.bin"));
+    QCOMPARE(saved.filterIndex, 2);
+    QCOMPARE(d.unscripted(), 0);
+
+    // Queues run dry: No for a question, OK for a notice, empty text, Cancel.
+    QCOMPARE(d.messageBox(QStringLiteral("q3"), kYesNo + kIconInformation, kAppTitle), kAnswerNo);
+    QCOMPARE(d.messageBox(QStringLiteral("n"), kOkOnly, kAppTitle), kAnswerOk);
+    QCOMPARE(d.inputBox(QStringLiteral("p"), kAppTitle), QString());
+    QVERIFY(!d.openFileDialog({}).chosen);
+    QVERIFY(!d.saveFileDialog({}).chosen);
+    QCOMPARE(d.unscripted(), 5);
+
+    std::vector<bool> defaulted;
+    for (const auto& call : d.calls()) {
+        defaulted.push_back(call.defaulted);
+    }
+    QCOMPARE(defaulted,
+             (std::vector<bool>{false, false, false, false, true, true, true, true, true}));
+}
+
+void TestScriptedDialogs::recordsEveryCall() {
+    ScriptedDialogs d;
+    d.messageBox(QStringLiteral("first"), kOkOnly + kIconExclamation, QStringLiteral("T1"));
+    d.inputBox(QStringLiteral("Enter Hex Offset"), QStringLiteral("T2"));
+    FileDialogRequest request;
+    request.title = QStringLiteral("Save File As");
+    request.defaultExt = QStringLiteral("bin");
+    d.saveFileDialog(request);
+    d.messageBox(QStringLiteral("second"), kYesNo + kIconInformation, QStringLiteral("T3"));
+
+    QCOMPARE(d.messages(), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+    QCOMPARE(d.titleOf(1), QStringLiteral("T3"));
+    QCOMPARE(d.buttonsOf(0), kOkOnly + kIconExclamation);
+    QCOMPARE(d.buttonsOf(1), kYesNo + kIconInformation);
+    QCOMPARE(d.prompts(), QStringList{QStringLiteral("Enter Hex Offset")});
+    QCOMPARE(d.saveRequests().size(), std::size_t(1));
+    QCOMPARE(d.saveRequests().front().defaultExt, QStringLiteral("bin"));
+    QVERIFY(d.openRequests().empty());
+    QCOMPARE(d.calls().size(), std::size_t(4));
+    QCOMPARE(d.calls()[1].kind, ScriptedDialogs::Kind::Input);
+    QCOMPARE(d.calls()[1].title, QStringLiteral("T2"));
+}
+
+QTEST_MAIN(TestScriptedDialogs)
+#include "test_scripted_dialogs.moc"
