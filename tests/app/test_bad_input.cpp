@@ -34,7 +34,7 @@ private slots:
     void fileDeletedBetweenCheckAndRead();
 };
 
-enum class Way { Drop, CommandLine, Load };
+enum class Way { Drop, DropThree, DropText, CommandLine, TwoPaths, Load };
 Q_DECLARE_METATYPE(Way)
 
 void BadInput::everyWayIn_data() {
@@ -58,6 +58,11 @@ void BadInput::everyWayIn_data() {
     QTest::newRow("blanks, command line") << "5" << "a b.bin" << Way::CommandLine << true << false;
     QTest::newRow("quotes in the name, command line")
         << "5" << "a\"b.bin" << Way::CommandLine << false << false;
+    QTest::newRow("two paths on the command line")
+        << "5" << "two.bin" << Way::TwoPaths << false << false;
+    QTest::newRow("drop of three files: the first") << "7" << "first.bin" << Way::DropThree << true
+                                                    << false;
+    QTest::newRow("drop of text, no files") << "7" << "text.bin" << Way::DropText << false << false;
 }
 
 void BadInput::everyWayIn() {
@@ -69,7 +74,7 @@ void BadInput::everyWayIn() {
 
     FormFixture f;
     // A command line comes before any document; the other ways meet an edited one.
-    const bool startUp = way == Way::CommandLine;
+    const bool startUp = way == Way::CommandLine || way == Way::TwoPaths;
     QString open;
     if (!startUp) {
         open = f.load(FormFixture::counting(1500), QStringLiteral("open.bin"));
@@ -95,8 +100,17 @@ void BadInput::everyWayIn() {
     case Way::Drop:
         f.host.picDisp().dropped({target, open});
         break;
+    case Way::DropThree:
+        f.host.picDisp().dropped({target, f.writeFile("second.bin", "2"), open});
+        break;
+    case Way::DropText:
+        f.host.picDisp().dropped({});
+        break;
     case Way::CommandLine:
         f.form->Form_Load(target);
+        break;
+    case Way::TwoPaths:
+        f.form->Form_Load(target + QLatin1Char(' ') + target);
         break;
     case Way::Load:
         f.form->loadfile(target);
