@@ -1,10 +1,13 @@
-// Turning pages through the real window and form, against the plainest drawing of the
-// same pixels with QPainter, and the rate at which every page of a 16 MiB file is shown.
+// Turning pages through the real window and form, against drawing the same pixels
+// straight onto an image, and the rate at which every page of a 16 MiB file is shown.
 //
 // A page turn is the scroll bar's value change: the surface is cleared, the page's 32
 // lines are printed and every edited byte listed for the page is highlighted again (two
-// cell fills and two prints per byte). The baseline draws the same 32 lines with one
-// drawText each and the same 1024 fills and 1024 texts through a single painter.
+// cell fills and two prints per byte). The baselines draw the same 32 lines with one
+// drawText each and the same 1024 fills and 1024 texts through a single painter, the
+// texts either with drawText or as glyph runs laid out beforehand. At the end the page
+// turn's time is printed as a multiple of each baseline's, with the count of pixels in
+// which that baseline's drawing differs from the window's.
 #include "change_log.h"
 #include "dump_text.h"
 #include "files.h"
@@ -23,12 +26,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
-#include <QScrollBar>
 
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <memory>
 #include <string>
 
 namespace {

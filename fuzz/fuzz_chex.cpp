@@ -29,7 +29,9 @@ int digitOf(char16_t u) {
     return -1;
 }
 
-bool blank(char16_t u) { return u == u' ' || u == u'\t'; }
+bool blank(char16_t u) {
+    return u == u' ' || u == u'\t';
+}
 
 // Blanks around the digits are allowed; the value is read in 64 bits and refused as
 // soon as it needs more than 32 (leading zeros never do); the 32 bits are then taken

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::int64_t kWide = std::int64_t{1} << 40; // far past any file, far from overflow
+constexpr std::int64_t kWide = std::int64_t{1} << 40;      // far past any file, far from overflow
 constexpr std::int64_t kLargeBase = std::int64_t{1} << 24; // where offsets take 7 digits
 
 struct Case {
@@ -178,18 +178,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Case c;
     const bool isSmall = in.ConsumeIntegralInRange(0, 15) != 15; // 15: past 16 MiB
     if (isSmall) {
-        c.offset = 0; // chosen after the data, from its size
         const std::vector<std::uint8_t> raw = in.ConsumeBytes<std::uint8_t>(
             in.ConsumeIntegralInRange<std::size_t>(0, in.remaining_bytes()));
         small.assign(raw.begin(), raw.end());
         c.size = static_cast<std::int64_t>(small.size());
     } else {
-        c.size = kLargeBase + in.ConsumeIntegralInRange<std::int64_t>(-4096, 4096);
+        // Offsets and ends on both sides of the first seven-digit offset.
+        c.offset = kLargeBase + in.ConsumeIntegralInRange<std::int64_t>(-2100, 40);
+        if (in.ConsumeBool()) {
+            c.offset -= c.offset % (in.ConsumeBool() ? 16 : 512);
+        }
+        c.size = c.offset + in.ConsumeIntegralInRange<std::int64_t>(-40, 4200);
         large.resize(static_cast<std::size_t>(c.size));
     }
     bl::FileBytes& ary = isSmall ? small : large;
-    c.offset = isSmall ? pickOffset(in, c.size)
-                       : c.size - in.ConsumeIntegralInRange<std::int64_t>(-40, 2100);
+    if (isSmall) {
+        c.offset = pickOffset(in, c.size);
+    }
     c.length = pickLength(in, c.size, isSmall);
     if (!isSmall && c.offset >= 0 && c.offset < c.size) {
         // Fill the bytes on show from what is left of the input.

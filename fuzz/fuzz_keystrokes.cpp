@@ -47,11 +47,11 @@ QStringList g_story; // what was done so far, printed with a violation
 
 // The message is only built when the check fails: the checks run thousands of times
 // per input.
-#define EXPECT(ok, what)                                                                        \
-    do {                                                                                        \
-        if (!(ok)) {                                                                            \
-            fail(what);                                                                         \
-        }                                                                                       \
+#define EXPECT(ok, what)                                                                           \
+    do {                                                                                           \
+        if (!(ok)) {                                                                               \
+            fail(what);                                                                            \
+        }                                                                                          \
     } while (false)
 
 QString twoDigits(std::uint8_t b) {
@@ -177,6 +177,8 @@ private:
     // ---- actions ----
     void click();
     void typeOrPaste(int kind);
+    void checkOverwrite(const FakeTextBox& box, bool hex, int code, const QString& before,
+                        int caret, bool edited);
     void navigate();
     void focusEditor();
     void pageKey();
@@ -388,7 +390,7 @@ void Driver::afterLoadAttempt(const Before& b, const QString& path) {
     const bool readable = it != w_.files.content.end() && !it->second.empty();
     if (!readable) {
         EXPECT(messages(b, QStringLiteral("Cannot open \"%1\": %2.")
-                                .arg(path, w_.files.readWhole(path).error)) == 1,
+                               .arg(path, w_.files.readWhole(path).error)) == 1,
                QStringLiteral("a file that cannot be read was not refused with a message"));
         return;
     }
@@ -424,8 +426,9 @@ void Driver::checkEditor(const FakeTextBox& box, bool hex, bool moved) {
                QStringLiteral("hex editor outside the page's cells"));
     }
     const std::int64_t covered = pageTop() + 16 * cell->row + cell->col;
-    EXPECT(covered >= 0 && covered < length(),
-           QStringLiteral("%1 covers %2, no byte of the file").arg(QLatin1String(name)).arg(covered));
+    EXPECT(
+        covered >= 0 && covered < length(),
+        QStringLiteral("%1 covers %2, no byte of the file").arg(QLatin1String(name)).arg(covered));
     if (moved && box.hasFocus()) {
         const std::uint8_t b = m_.bytes[static_cast<std::size_t>(covered)];
         EXPECT(box.text() == (hex ? twoDigits(b) : shownChar(b)) && box.selectionEnd() == 0,
@@ -453,8 +456,9 @@ void Driver::checkSurface() {
             char off[16];
             std::snprintf(off, sizeof off, "%06llX", static_cast<unsigned long long>(first));
             for (int k = 0; k < 6; ++k) {
-                EXPECT(w_.pic.charAt(k, row) == QLatin1Char(off[k]),
-                       QStringLiteral("row %1 is not labelled %2").arg(row).arg(QLatin1String(off)));
+                EXPECT(
+                    w_.pic.charAt(k, row) == QLatin1Char(off[k]),
+                    QStringLiteral("row %1 is not labelled %2").arg(row).arg(QLatin1String(off)));
             }
         }
         for (int col = 0; col < 16; ++col) {
@@ -629,6 +633,8 @@ void Driver::typeOrPaste(int kind) {
     const int edits = box->userEdits();
     const double left = box->left();
     const double boxTop = box->top();
+    const QString textBefore = box->text();
+    const int caretBefore = box->selectionEnd();
 
     guarded(kind == 0 ? "typing" : "a paste", [&] {
         if (kind == 0) {
@@ -642,13 +648,17 @@ void Driver::typeOrPaste(int kind) {
         EXPECT(w_.dialogs.shown[i].text == kMsgSelOffPage,
                QStringLiteral("typing said: ") + w_.dialogs.shown[i].text);
     }
+    if (kind == 0) {
+        checkOverwrite(*box, hex, code, textBefore, caretBefore, box->userEdits() != edits);
+    }
     if (box->userEdits() == edits) {
         EXPECT(messages(b, kMsgSelOffPage) == 0, QStringLiteral("a refused key said something"));
         return;
     }
     const FakeTextBox::UserEdit& e = box->lastUserEdit();
     if (e.selectionEnd != (hex ? 2 : 1)) {
-        EXPECT(messages(b, kMsgSelOffPage) == 0, QStringLiteral("an entry half typed said something"));
+        EXPECT(messages(b, kMsgSelOffPage) == 0,
+               QStringLiteral("an entry half typed said something"));
         return; // not complete yet: nothing happens
     }
     std::optional<std::uint8_t> value;
@@ -659,7 +669,8 @@ void Driver::typeOrPaste(int kind) {
     }
     if (!value) {
         // Not a byte: nothing is stored and the editor shows the byte again.
-        EXPECT(messages(b, kMsgSelOffPage) == 0, QStringLiteral("an unreadable entry said something"));
+        EXPECT(messages(b, kMsgSelOffPage) == 0,
+               QStringLiteral("an unreadable entry said something"));
         if (cell->row >= 0) {
             const std::uint8_t now = m_.bytes[static_cast<std::size_t>(covered)];
             EXPECT(box->text() == (hex ? twoDigits(now) : shownChar(now)) &&
@@ -689,7 +700,8 @@ void Driver::typeOrPaste(int kind) {
     }
     const std::int64_t target = hex ? covered : sel;
     m_.bytes[static_cast<std::size_t>(target)] = *value;
-    m_.lists[static_cast<std::size_t>(w_.scroll.value())] += QString::number(sel) + QLatin1Char(',');
+    m_.lists[static_cast<std::size_t>(w_.scroll.value())] +=
+        QString::number(sel) + QLatin1Char(',');
 
     const std::int64_t next = sel + 1;
     const FormState& st = w_.form.state();
@@ -708,8 +720,8 @@ void Driver::typeOrPaste(int kind) {
         return;
     }
     const std::int64_t d = next - top;
-    const double wantLeft = hex ? 54.0 + 18.0 * static_cast<double>(d % 16)
-                                : 360.0 + 6.0 * static_cast<double>(d % 16);
+    const double wantLeft =
+        hex ? 54.0 + 18.0 * static_cast<double>(d % 16) : 360.0 + 6.0 * static_cast<double>(d % 16);
     const double wantTop = 9.0 * static_cast<double>(d / 16) + 1.0;
     const std::uint8_t nb = m_.bytes[static_cast<std::size_t>(next)];
     EXPECT(box->isVisible() && box->hasFocus() && box->left() == wantLeft &&
@@ -722,6 +734,45 @@ void Driver::typeOrPaste(int kind) {
                .arg(box->text()));
 }
 
+// Typing overwrites: a key that goes in replaces the character at the caret (the last
+// one when the caret is past it), or fills an empty place. The hex editor takes only
+// hex digits, in upper case.
+void Driver::checkOverwrite(const FakeTextBox& box, bool hex, int code, const QString& before,
+                            int caret, bool edited) {
+    if (code == kKeyBackspace) {
+        return; // the box's own editing
+    }
+    int key = code;
+    if (hex && key >= 'a' && key <= 'f') {
+        key -= 32;
+    }
+    const bool takes = hex ? (key >= '0' && key <= '9') || (key >= 'A' && key <= 'F')
+                           : key >= 32 && key != 127 && key <= 0xFFFF;
+    if (!takes) {
+        EXPECT(!edited, QStringLiteral("key %1 went into the editor").arg(code));
+        return;
+    }
+    const int p = std::min(caret, 1);
+    QString want = before;
+    if (p < want.size()) {
+        want[p] = QChar(static_cast<char16_t>(key));
+    } else if (want.size() < box.maxLength()) {
+        want.insert(p, QChar(static_cast<char16_t>(key)));
+    } else {
+        EXPECT(!edited, QStringLiteral("a full editor took key %1").arg(code));
+        return;
+    }
+    EXPECT(edited && box.lastUserEdit().text == want && box.lastUserEdit().selectionEnd == p + 1,
+           QStringLiteral("key %1 on \"%2\" with the caret at %3 gave \"%4\" (caret %5), "
+                          "\"%6\" due")
+               .arg(code)
+               .arg(before)
+               .arg(caret)
+               .arg(edited ? box.lastUserEdit().text : QStringLiteral("nothing"))
+               .arg(box.lastUserEdit().selectionEnd)
+               .arg(want));
+}
+
 void Driver::navigate() {
     FakeTextBox* box = focused();
     const auto key = static_cast<FakeTextBox::Nav>(in_.ConsumeIntegralInRange(0, 3));
@@ -729,8 +780,9 @@ void Driver::navigate() {
     if (!box) {
         return;
     }
-    g_story.push_back(QStringLiteral("caret key %1%2").arg(static_cast<int>(key)).arg(
-        extend ? QStringLiteral(" with Shift") : QString()));
+    g_story.push_back(QStringLiteral("caret key %1%2")
+                          .arg(static_cast<int>(key))
+                          .arg(extend ? QStringLiteral(" with Shift") : QString()));
     const Before b = snapshot();
     const QString text = box->text();
     guarded("a caret key", [&] { box->navigate(key, extend); });
@@ -807,8 +859,8 @@ void Driver::menuCommand() {
     if (index == 2) {
         switch (in_.ConsumeIntegralInRange(0, 3)) {
         case 0: // an offset inside the file, as the user would type it
-            answer = QString::number(in_.ConsumeIntegralInRange<std::int64_t>(0, length() + 1024),
-                                     16);
+            answer =
+                QString::number(in_.ConsumeIntegralInRange<std::int64_t>(0, length() + 1024), 16);
             break;
         case 1:
             answer = QString::number(in_.ConsumeIntegral<std::uint32_t>(), 16);
@@ -876,8 +928,8 @@ void Driver::drop() {
     const Before b = snapshot();
     const bool wasChanged = m_.changed;
     guarded("a drop", [&] { w_.pic.dropped(names); });
-    const bool opens = !names.isEmpty() && !names.front().isEmpty() &&
-                       w_.files.exists(names.front());
+    const bool opens =
+        !names.isEmpty() && !names.front().isEmpty() && w_.files.exists(names.front());
     if (!opens) {
         EXPECT(w_.dialogs.shown.size() == b.shown && w_.pic.clears() == b.clears,
                QStringLiteral("a drop of no existing file did something"));
@@ -921,9 +973,9 @@ void Driver::run() {
     g_story.clear();
     // The document: mostly small, at times one of the sizes around page ends, rarely
     // the largest file there can be.
-    static const std::int64_t kSizes[] = {1,   2,    15,   16,   17,   31,   32,   33,   255,
-                                          511, 512,  513,  1000, 1023, 1024, 1025, 1535, 1536,
-                                          4096, 5000, 16385};
+    static const std::int64_t kSizes[] = {1,    2,    15,   16,   17,   31,   32,
+                                          33,   255,  511,  512,  513,  1000, 1023,
+                                          1024, 1025, 1535, 1536, 4096, 5000, 16385};
     std::int64_t size = 0;
     // (A provider out of data gives the low end of a range, and mutations favour 0 and
     // 255: keep those the cheap cases.)
@@ -941,9 +993,11 @@ void Driver::run() {
     w_.files.sizeOnly[kTooLarge] = kMaxFileSize + 1;
     const bool startWithFile = in_.ConsumeIntegralInRange(0, 15) != 15;
     const QString commandLine = !startWithFile ? QString()
-                                : in_.ConsumeBool() ? QLatin1Char('"') + kDocument + QLatin1Char('"')
-                                                    : kDocument;
-    g_story.push_back(QStringLiteral("start with \"%1\", a file of %2 bytes").arg(commandLine).arg(size));
+                                : in_.ConsumeBool()
+                                    ? QLatin1Char('"') + kDocument + QLatin1Char('"')
+                                    : kDocument;
+    g_story.push_back(
+        QStringLiteral("start with \"%1\", a file of %2 bytes").arg(commandLine).arg(size));
     {
         const Before b = snapshot();
         guarded("start-up", [&] { w_.form.Form_Load(commandLine); });

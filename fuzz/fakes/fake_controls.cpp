@@ -36,9 +36,13 @@ void FakeTextBox::setFocus() {
     }
 }
 
-int FakeTextBox::selStart() const { return std::min(anchor_, cursor_); }
+int FakeTextBox::selStart() const {
+    return std::min(anchor_, cursor_);
+}
 
-int FakeTextBox::selLength() const { return std::abs(cursor_ - anchor_); }
+int FakeTextBox::selLength() const {
+    return std::abs(cursor_ - anchor_);
+}
 
 void FakeTextBox::setSelection(int start, int length) {
     const int size = static_cast<int>(text_.size());
@@ -46,7 +50,9 @@ void FakeTextBox::setSelection(int start, int length) {
     cursor_ = std::clamp(start + length, 0, size);
 }
 
-int FakeTextBox::selectionEnd() const { return std::max(anchor_, cursor_); }
+int FakeTextBox::selectionEnd() const {
+    return std::max(anchor_, cursor_);
+}
 
 void FakeTextBox::replaceSelection(const QString& with) {
     const int start = selStart();
@@ -133,7 +139,9 @@ void FakeTextBox::pressKey(int keyCode, int shift) {
 
 // ---- FakeSurface ----
 
-FakeSurface::FakeSurface() { clear(); }
+FakeSurface::FakeSurface() {
+    clear();
+}
 
 void FakeSurface::clear() {
     for (auto& row : chars_) {
@@ -161,7 +169,8 @@ void FakeSurface::print(const QString& text) {
     const bool grid = onGrid(x_, y_, "print");
     double x = x_;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
+        if (text[i] == QLatin1Char('\r') && i + 1 < text.size() &&
+            text[i + 1] == QLatin1Char('\n')) {
             ++i;
             x = 0;
             y_ += fontSize_;

@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <functional>
 #include <set>
+#include <utility>
 
 using bl::test::EditorModel;
 using bl::test::FormFixture;
@@ -57,6 +58,7 @@ private:
     ScenarioModel m_;
     int files_ = 0;
     QString last_;
+    bool mayHaveWritten_ = true;
 };
 
 QString Scenario::makeFile() {
@@ -239,6 +241,7 @@ void Scenario::scroll() {
 
 // Scripts the answers a menu command will ask for and applies its effect to the model.
 void Scenario::prepare(int index) {
+    mayHaveWritten_ = true;
     if (index == 0) {
         last_ += QStringLiteral(": Save Changes");
         m_.saved(m_.path);
@@ -338,6 +341,7 @@ void Scenario::loadAnother() {
         target = it->first;
     }
     last_ = QStringLiteral("drop %1").arg(target);
+    mayHaveWritten_ = true;
     if (!m_.path.isEmpty()) {
         askAboutUnsaved();
     }
@@ -359,9 +363,12 @@ QString Scenario::check(const QString& what) {
                         .arg(shown.join(QStringLiteral(" | ")),
                              m_.messages.join(QStringLiteral(" | "))));
     }
-    for (const auto& [path, bytes] : m_.disk) {
-        if (FormFixture::readFile(path) != bytes) {
-            return fail(QStringLiteral("file %1 on disk differs").arg(path));
+    // The files on disk, after any step that may have written one.
+    if (std::exchange(mayHaveWritten_, false)) {
+        for (const auto& [path, bytes] : m_.disk) {
+            if (FormFixture::readFile(path) != bytes) {
+                return fail(QStringLiteral("file %1 on disk differs").arg(path));
+            }
         }
     }
     if (m_.path.isEmpty()) {

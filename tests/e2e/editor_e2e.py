@@ -16,6 +16,7 @@ import shutil
 import signal
 import sys
 import tempfile
+import time
 import traceback
 
 sys.dont_write_bytecode = True  # keep the source tree clean
@@ -473,30 +474,31 @@ def step_jump(s, text, first_offset):
     step_expect_page(s, first_offset, "jumped")
 
 
-def step_save_as(s, target_typed, confirm=None):
-    """Save As from the menu; types `target_typed` into the file dialog's
-    name field. `confirm` answers the question about replacing a file
-    ("y" or "n"), None when none may come."""
+def step_open_save_as(s):
+    """Save As from the menu; the file dialog it brings up."""
     step_menu(s, "Save As")
     dialog = s.program.wait_window("Save File As", timeout=15.0)
     s.program.focus(dialog)
     s.shot("save-as", dialog)
-    s.program.type_text(target_typed)
-    known = set(s.program.x.mapped_toplevels())
+    return dialog
+
+
+def step_fill_save_as(s, dialog, typed, confirm=None):
+    """Types `typed` into the file dialog's name field and Return. `confirm`
+    answers the question about replacing a file ("y" or "n"); None when no
+    question may come: then the caption must name the new file."""
+    s.program.type_text(typed)
+    s.shot("save-as-typed", dialog)
     s.program.type_keys("Return")
-    if confirm is not None:
-        box = s.program.wait_window("Confirm Overwrite", timeout=10.0)
-        s.shot("confirm", box)
-        s.program.focus(box)
-        s.program.type_keys(confirm)
-    else:
-        # Nothing else may come up: no question, no error box.
-        deadline = xsession.time.monotonic() + 1.0
-        while xsession.time.monotonic() < deadline:
-            extra = [w for w in s.program.x.mapped_toplevels()
-                     if w not in known and s.program.x.name_of(w) not in (None, "")]
-            check(not extra, "saving asked %r" % [s.program.x.name_of(w) for w in extra])
-            xsession.time.sleep(0.1)
+    if confirm is None:
+        # Set once the file is written; an unexpected box would keep it back.
+        target = typed if typed.endswith(".bin") else typed + ".bin"
+        s.program.wait_window("Editing " + target, timeout=10.0)
+        return
+    box = s.program.wait_window("Confirm Overwrite", timeout=10.0)
+    s.shot("confirm", box)
+    s.program.focus(box)
+    s.program.type_keys(confirm)
 
 
 def step_close(s, answer=None):
@@ -516,11 +518,21 @@ def step_close(s, answer=None):
     check(status == 0, "the program ended with status %s\n%s" % (status, s.program.log_tail()))
 
 
-def step_check_file(s, expected, path=None):
+def step_check_file(s, expected, path=None, timeout=0.0):
+    """Compares a file with `expected` byte for byte; with a timeout, first
+    waits for it to be written, where nothing on screen tells when."""
     path = path or s.path
-    check(os.path.isfile(path), "%s does not exist" % path)
-    with open(path, "rb") as f:
-        on_disk = f.read()
+
+    def read():
+        try:
+            with open(path, "rb") as f:
+                on_disk = f.read()
+        except FileNotFoundError:
+            return False, None
+        return on_disk == expected, on_disk
+
+    _, on_disk = xsession.wait_for(read, timeout)
+    check(on_disk is not None, "%s does not exist" % path)
     check(len(on_disk) == len(expected), "file is %d bytes, expected %d"
           % (len(on_disk), len(expected)))
     diff = [i for i in range(len(expected)) if on_disk[i] != expected[i]]
@@ -563,17 +575,17 @@ def scenario_char_edit_and_save(s):
 
 
 def scenario_paging(s):
-    """JumpTo Offset through the input box, then the scroll bar's arrow and
-    its trough below and above the thumb."""
+    """The scroll bar's arrows and its trough below and above the thumb, then
+    JumpTo Offset through the input box."""
     step_open(s, [s.path])
     step_check_first_page(s)
+    step_scroll_click(s, SCROLL_BAR_H - SCROLL_BAR_W // 2, 0x200, "arrow-down")
+    # Eight pages: the thumb is an eighth of the trough and, on pages 1 and 2
+    # of 0..7, well away from both of its ends, so these land below and above it.
+    step_scroll_click(s, SCROLL_BAR_H - 3 * SCROLL_BAR_W, 0x400, "trough-below")
+    step_scroll_click(s, SCROLL_BAR_W + 6, 0x200, "trough-above")
+    step_scroll_click(s, SCROLL_BAR_W // 2, 0x000, "arrow-up")
     step_jump(s, "5A3", 0x400)
-    step_scroll_click(s, SCROLL_BAR_H - SCROLL_BAR_W // 2, 0x600, "arrow-down")
-    # Eight pages: the thumb is an eighth of the trough; at page 3 of 0..7 it
-    # lies in the upper half, so these land below and above it.
-    step_scroll_click(s, SCROLL_BAR_H - 3 * SCROLL_BAR_W, 0x800, "trough-below")
-    step_scroll_click(s, SCROLL_BAR_W + 6, 0x600, "trough-above")
-    step_scroll_click(s, SCROLL_BAR_W // 2, 0x400, "arrow-up")
     step_close(s)
 
 
@@ -586,18 +598,20 @@ def scenario_save_as(s):
     step_edit_byte(s, row=0, col=2, value=0x41 if s.data[2] != 0x41 else 0x42)
     stem = os.path.join(s.folder, "copy of it")
     target = stem + ".bin"
-    step_save_as(s, stem)
-    s.program.wait_window("Editing " + target, timeout=10.0)
+    step_fill_save_as(s, step_open_save_as(s), stem)
     step_check_file(s, s.data, target)
     step_check_file(s, original)  # the file it came from is left alone
     first = bytes(s.data)
 
     step_edit_byte(s, row=0, col=4, value=0x6B if s.data[4] != 0x6B else 0x6C)
-    step_save_as(s, target, confirm="n")
+    step_fill_save_as(s, step_open_save_as(s), target, confirm="n")
+    dialog = step_open_save_as(s)
+    # The No was dealt with before this dialog could come up.
     step_check_file(s, first, target)
-    step_save_as(s, target, confirm="y")
-    step_check_file(s, s.data, target)
-    s.program.wait_window("Editing " + target, timeout=10.0)
+    step_fill_save_as(s, dialog, target, confirm="y")
+    step_check_file(s, s.data, target, timeout=10.0)
+    check(s.program.x.name_of(s.window) == "Editing " + target,
+          "after the second Save As the caption reads %r" % s.program.x.name_of(s.window))
     step_close(s)
     step_check_file(s, original)
 
