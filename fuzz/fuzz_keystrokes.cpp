@@ -857,12 +857,17 @@ void Driver::menuCommand() {
     const float y = pickY();
     QString answer;
     if (index == 2) {
-        switch (in_.ConsumeIntegralInRange(0, 3)) {
+        switch (in_.ConsumeIntegralInRange(0, 4)) {
         case 0: // an offset inside the file, as the user would type it
             answer =
                 QString::number(in_.ConsumeIntegralInRange<std::int64_t>(0, length() + 1024), 16);
             break;
-        case 1:
+        case 1: // next to a page boundary
+            answer = QString::number(512 * in_.ConsumeIntegralInRange<std::int64_t>(0, 40) +
+                                         in_.ConsumeIntegralInRange(-1, 1),
+                                     16);
+            break;
+        case 2:
             answer = QString::number(in_.ConsumeIntegral<std::uint32_t>(), 16);
             break;
         default:

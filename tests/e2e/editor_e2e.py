@@ -16,7 +16,6 @@ import shutil
 import signal
 import sys
 import tempfile
-import time
 import traceback
 
 sys.dont_write_bytecode = True  # keep the source tree clean

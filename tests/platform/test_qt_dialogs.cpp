@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -164,23 +165,43 @@ void TestQtDialogs::inputBoxGivesTextOrEmpty_data() {
     QTest::newRow("cancel after typing") << false << "";
 }
 
+// What a label shows: with a buddy, "&x" marks a shortcut and "&&" is one "&".
+static QString shownText(const QLabel* label) {
+    if (!label->buddy()) {
+        return label->text();
+    }
+    QString shown;
+    const QString t = label->text();
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == QLatin1Char('&') && i + 1 < t.size()) {
+            ++i;
+        }
+        shown += t[i];
+    }
+    return shown;
+}
+
 void TestQtDialogs::inputBoxGivesTextOrEmpty() {
     QFETCH(bool, accept);
     QFETCH(QString, expected);
-    QString prompt;
+    const QString asked = QStringLiteral("Enter Hex Offset, stepped to &H200 boundry");
+    QStringList shown;
     User user([&](QWidget* w) {
         auto* dialog = qobject_cast<QInputDialog*>(w);
         if (!dialog) {
             w->close();
             return;
         }
-        prompt = dialog->labelText();
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            shown << shownText(label);
+        }
         dialog->setTextValue(QStringLiteral("1FF"));
         accept ? dialog->accept() : dialog->reject();
     });
     QtDialogs dialogs;
-    QCOMPARE(dialogs.inputBox(QStringLiteral("Enter Hex Offset"), kAppTitle), expected);
-    QCOMPARE(prompt, QStringLiteral("Enter Hex Offset"));
+    QCOMPARE(dialogs.inputBox(asked, kAppTitle), expected);
+    // The prompt reads as given: its "&" is not taken for a shortcut marker.
+    QVERIFY2(shown.contains(asked), qPrintable(shown.join(QLatin1Char('|'))));
     QCOMPARE(user.leftOpen, 0);
 }
 

@@ -62,8 +62,12 @@ int QtDialogs::messageBox(const QString& text, int buttonsAndIcon, const QString
 
 QString QtDialogs::inputBox(const QString& prompt, const QString& title) {
     bool ok = false;
+    // The prompt's label has the entry as its buddy, so a lone "&" would be taken
+    // for a shortcut marker and vanish: double it to show the prompt as written.
+    QString label = prompt;
+    label.replace(QLatin1Char('&'), QStringLiteral("&&"));
     const QString text =
-        QInputDialog::getText(owner(), title, prompt, QLineEdit::Normal, QString(), &ok);
+        QInputDialog::getText(owner(), title, label, QLineEdit::Normal, QString(), &ok);
     return ok ? text : QString();
 }
 
