@@ -36,7 +36,7 @@ std::int32_t GetOffsetFromEitherGrid(double x, double y, std::int32_t top, std::
 enum class PagePlace { OnPage, BeforePage, AfterPage };
 
 struct GridLookup {
-    OptGridPos pos;        // the cell, when the offset is on the page
+    OptGridPos pos; // the cell, when the offset is on the page
     PagePlace place = PagePlace::OnPage;
 };
 

@@ -12,7 +12,9 @@ constexpr std::int32_t pageCount(std::int64_t length) {
 }
 
 // Index of the last page, the scroll bar's maximum.
-constexpr std::int32_t lastPageIndex(std::int64_t length) { return pageCount(length) - 1; }
+constexpr std::int32_t lastPageIndex(std::int64_t length) {
+    return pageCount(length) - 1;
+}
 
 // Bytes on the last page.
 constexpr std::int32_t bytesOnLastPage(std::int64_t length) {

@@ -19,10 +19,10 @@ namespace bl {
 inline const QString kMsgSelOffPage = QStringLiteral("Ughh sel off page?!");
 
 struct FormState {
-    QString LoadedFile;                 // empty until a file is loaded
-    bl::FileBytes FileBytes;            // the whole file
-    std::vector<QString> PageChanges;   // one change list per page
-    std::int32_t SelectedOffset = -1;   // -1: nothing selected
+    QString LoadedFile;               // empty until a file is loaded
+    bl::FileBytes FileBytes;          // the whole file
+    std::vector<QString> PageChanges; // one change list per page
+    std::int32_t SelectedOffset = -1; // -1: nothing selected
     bool FileChanged = false;
 };
 

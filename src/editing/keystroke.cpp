@@ -88,7 +88,9 @@ void txtEditKeyPress(FormContext& ctx, int& keyAscii) {
     placeOverwriteCaret(ctx.c.txtEdit);
 }
 
-void txtChrKeyPress(FormContext& ctx, int& /*keyAscii*/) { placeOverwriteCaret(ctx.c.txtChr); }
+void txtChrKeyPress(FormContext& ctx, int& /*keyAscii*/) {
+    placeOverwriteCaret(ctx.c.txtChr);
+}
 
 void txtEditChange(FormContext& ctx) {
     TextBox& editor = ctx.c.txtEdit;

@@ -82,7 +82,8 @@ void picDispMouseDown(FormContext& ctx, int button, int shift, float X, float Y)
     }
     const std::optional<std::int32_t> sx = SnapX(X);
     const std::int32_t sy = snapY(Y);
-    const std::int32_t offset = GetOffsetFromEitherGrid(sx.value_or(0), sy, ctx.top(), ctx.fileLength());
+    const std::int32_t offset =
+        GetOffsetFromEitherGrid(sx.value_or(0), sy, ctx.top(), ctx.fileLength());
     if (button != kLeftButton) {
         const int chosen = ctx.c.mnuPopup.popup();
         if (chosen >= 0 && ctx.menuClick) {

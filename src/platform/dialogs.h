@@ -27,16 +27,16 @@ struct FileFilter {
 struct FileDialogRequest {
     QString title;
     QString initialDir;
-    QString initialName;            // blank: no name
+    QString initialName; // blank: no name
     std::vector<FileFilter> filters;
-    int filterIndex = 1;            // 1-based filter to start with
-    QString defaultExt;             // without dot; added to a name typed without one
+    int filterIndex = 1; // 1-based filter to start with
+    QString defaultExt;  // without dot; added to a name typed without one
 };
 
 struct FileDialogAnswer {
     bool chosen = false;
-    QString path;                   // the full path when chosen
-    int filterIndex = 1;            // the filter in use when the dialog closed
+    QString path;        // the full path when chosen
+    int filterIndex = 1; // the filter in use when the dialog closed
 };
 
 class Dialogs {

@@ -6,16 +6,16 @@
 #include "qt_form_host.h"
 #include "scripted_dialogs.h"
 
+#include <QApplication>
 #include <QByteArray>
-#include <cstdlib>
 #include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QApplication>
 #include <QTest>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 

@@ -38,31 +38,45 @@ enum class Way { Drop, DropThree, DropText, CommandLine, TwoPaths, Load };
 Q_DECLARE_METATYPE(Way)
 
 void BadInput::everyWayIn_data() {
-    QTest::addColumn<QString>("kind");     // what to make at the path
-    QTest::addColumn<QString>("name");     // file name in the temporary folder
+    QTest::addColumn<QString>("kind"); // what to make at the path
+    QTest::addColumn<QString>("name"); // file name in the temporary folder
     QTest::addColumn<Way>("way");
     QTest::addColumn<bool>("loads");
     QTest::addColumn<bool>("message"); // a refusal with a message
 
-    QTest::newRow("0 bytes") << "0" << "empty.bin" << Way::Drop << false << true;
-    QTest::newRow("1 byte") << "1" << "one.bin" << Way::Drop << true << false;
-    QTest::newRow("16,777,216 bytes") << "16777216" << "max.bin" << Way::Drop << true << false;
-    QTest::newRow("16,777,217 bytes") << "16777217" << "over.bin" << Way::Drop << false << true;
-    QTest::newRow("folder dropped") << "dir" << "folder" << Way::Drop << false << false;
-    QTest::newRow("folder loaded") << "dir" << "folder" << Way::Load << false << true;
-    QTest::newRow("FIFO dropped") << "fifo" << "pipe" << Way::Drop << false << false;
-    QTest::newRow("FIFO loaded") << "fifo" << "pipe" << Way::Load << false << true;
-    QTest::newRow("/proc file of size 0") << "proc" << "" << Way::Drop << true << false;
+    QTest::newRow("0 bytes") << "0"
+                             << "empty.bin" << Way::Drop << false << true;
+    QTest::newRow("1 byte") << "1"
+                            << "one.bin" << Way::Drop << true << false;
+    QTest::newRow("16,777,216 bytes") << "16777216"
+                                      << "max.bin" << Way::Drop << true << false;
+    QTest::newRow("16,777,217 bytes") << "16777217"
+                                      << "over.bin" << Way::Drop << false << true;
+    QTest::newRow("folder dropped") << "dir"
+                                    << "folder" << Way::Drop << false << false;
+    QTest::newRow("folder loaded") << "dir"
+                                   << "folder" << Way::Load << false << true;
+    QTest::newRow("FIFO dropped") << "fifo"
+                                  << "pipe" << Way::Drop << false << false;
+    QTest::newRow("FIFO loaded") << "fifo"
+                                 << "pipe" << Way::Load << false << true;
+    QTest::newRow("/proc file of size 0") << "proc"
+                                          << "" << Way::Drop << true << false;
     QTest::newRow("blanks and quotes, dropped")
-        << "5" << "a \"quoted\" name.bin" << Way::Drop << true << false;
-    QTest::newRow("blanks, command line") << "5" << "a b.bin" << Way::CommandLine << true << false;
+        << "5"
+        << "a \"quoted\" name.bin" << Way::Drop << true << false;
+    QTest::newRow("blanks, command line") << "5"
+                                          << "a b.bin" << Way::CommandLine << true << false;
     QTest::newRow("quotes in the name, command line")
-        << "5" << "a\"b.bin" << Way::CommandLine << false << false;
-    QTest::newRow("two paths on the command line")
-        << "5" << "two.bin" << Way::TwoPaths << false << false;
-    QTest::newRow("drop of three files: the first") << "7" << "first.bin" << Way::DropThree << true
-                                                    << false;
-    QTest::newRow("drop of text, no files") << "7" << "text.bin" << Way::DropText << false << false;
+        << "5"
+        << "a\"b.bin" << Way::CommandLine << false << false;
+    QTest::newRow("two paths on the command line") << "5"
+                                                   << "two.bin" << Way::TwoPaths << false << false;
+    QTest::newRow("drop of three files: the first")
+        << "7"
+        << "first.bin" << Way::DropThree << true << false;
+    QTest::newRow("drop of text, no files") << "7"
+                                            << "text.bin" << Way::DropText << false << false;
 }
 
 void BadInput::everyWayIn() {

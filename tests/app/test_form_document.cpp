@@ -59,8 +59,14 @@ void FormDocument::startsOnTheStartupScreen() {
 void FormDocument::pageModel_data() {
     QTest::addColumn<int>("length");
     QTest::addColumn<int>("maximum");
-    for (auto [len, max] : {std::pair{1, 0}, {511, 0}, {512, 0}, {513, 1}, {767, 1}, {768, 1},
-                            {1000, 1}, {1024, 1}}) {
+    for (auto [len, max] : {std::pair{1, 0},
+                            {511, 0},
+                            {512, 0},
+                            {513, 1},
+                            {767, 1},
+                            {768, 1},
+                            {1000, 1},
+                            {1024, 1}}) {
         QTest::addRow("%d bytes", len) << len << max;
     }
 }
@@ -90,12 +96,18 @@ void FormDocument::commandLine_data() {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("commandLine"); // %1 is the folder
     QTest::addColumn<bool>("opens");
-    QTest::newRow("blanks, no quotes") << "a b c.bin" << "%1/a b c.bin" << true;
-    QTest::newRow("blanks, quoted") << "a b c.bin" << "\"%1/a b c.bin\"" << true;
-    QTest::newRow("quotes anywhere") << "x.bin" << "%1/\"x\".bin" << true;
-    QTest::newRow("two paths are one") << "x.bin" << "%1/x.bin %1/x.bin" << false;
-    QTest::newRow("missing file") << "x.bin" << "%1/nothing.bin" << false;
-    QTest::newRow("a folder") << "x.bin" << "%1" << false;
+    QTest::newRow("blanks, no quotes") << "a b c.bin"
+                                       << "%1/a b c.bin" << true;
+    QTest::newRow("blanks, quoted") << "a b c.bin"
+                                    << "\"%1/a b c.bin\"" << true;
+    QTest::newRow("quotes anywhere") << "x.bin"
+                                     << "%1/\"x\".bin" << true;
+    QTest::newRow("two paths are one") << "x.bin"
+                                       << "%1/x.bin %1/x.bin" << false;
+    QTest::newRow("missing file") << "x.bin"
+                                  << "%1/nothing.bin" << false;
+    QTest::newRow("a folder") << "x.bin"
+                              << "%1" << false;
 }
 
 void FormDocument::commandLine() {

@@ -66,7 +66,7 @@ void FormEditing::roadOfOneEdit() {
 void FormEditing::keystrokes_data() {
     QTest::addColumn<bool>("caretToEnd"); // press End before typing
     QTest::addColumn<QString>("keys");
-    QTest::addColumn<int>("byte5");      // value of byte 5 afterwards (it starts as 0x41)
+    QTest::addColumn<int>("byte5"); // value of byte 5 afterwards (it starts as 0x41)
     QTest::addColumn<bool>("changed");
     QTest::addColumn<QString>("changes"); // page 0's change list
     QTest::addColumn<int>("selected");    // SelectedOffset afterwards

@@ -22,8 +22,8 @@ namespace {
 // Seeds that once found a fault, kept as named cases.
 const std::vector<std::pair<const char*, quint32>> kRegressionSeeds = {};
 
-const QString kOverwriteQuestion = QStringLiteral(
-    "File Already Exists\r\n\r\nAre you sure you wish to overwrite existing file?");
+const QString kOverwriteQuestion =
+    QStringLiteral("File Already Exists\r\n\r\nAre you sure you wish to overwrite existing file?");
 
 class Scenario {
 public:
@@ -128,7 +128,9 @@ void Scenario::click() {
     }
     const double y = row == 32 ? 288.5 : 9 * row + 2 + pick(5);
     const int b = pick(10);
-    const Qt::MouseButton button = b < 8 ? Qt::LeftButton : b < 9 ? Qt::RightButton : Qt::MiddleButton;
+    const Qt::MouseButton button = b < 8   ? Qt::LeftButton
+                                   : b < 9 ? Qt::RightButton
+                                           : Qt::MiddleButton;
     static const Qt::KeyboardModifiers kMods[] = {Qt::ShiftModifier, Qt::ControlModifier,
                                                   Qt::AltModifier};
     const Qt::KeyboardModifiers mods = chance(20) ? kMods[pick(3)] : Qt::NoModifier;
@@ -144,8 +146,8 @@ void Scenario::click() {
         f_.menu.answers = {choice};
         last_ += QStringLiteral(", menu item %1").arg(choice);
     }
-    const bool menuOpens = m_.mouseDown(button == Qt::LeftButton, mods != Qt::NoModifier, column,
-                                        row, col);
+    const bool menuOpens =
+        m_.mouseDown(button == Qt::LeftButton, mods != Qt::NoModifier, column, row, col);
     if (menuOpens && choice >= 0) {
         prepare(choice);
     }
@@ -182,8 +184,8 @@ void Scenario::typeKey() {
         return;
     }
     static const QString kHex = QStringLiteral("0123456789abcdefABCDEF");
-    static const QString kOther = QStringLiteral("ghxzGZ!#. ~") + QChar(0xE9) + QChar(0x20AC) +
-                                  QChar(0x03A9) + QChar(0x2554);
+    static const QString kOther =
+        QStringLiteral("ghxzGZ!#. ~") + QChar(0xE9) + QChar(0x20AC) + QChar(0x03A9) + QChar(0x2554);
     const QChar ch = kind < 70 ? kHex[pick(kHex.size())] : kOther[pick(kOther.size())];
     last_ = QStringLiteral("type '%1' (U+%2)").arg(ch).arg(ch.unicode(), 4, 16, QLatin1Char('0'));
     FormFixture::type(QString(ch));
@@ -203,11 +205,10 @@ void Scenario::paste() {
         last_ = QStringLiteral("paste skipped");
         return;
     }
-    static const QString kPieces[] = {QStringLiteral("zz"), QStringLiteral("7e"),
-                                      QStringLiteral("A"),  QStringLiteral("0x41"),
-                                      QStringLiteral(""),   QStringLiteral("ff00"),
-                                      QStringLiteral("g1"), QString(QChar(0x03A9)),
-                                      QStringLiteral("Q")};
+    static const QString kPieces[] = {
+        QStringLiteral("zz"),   QStringLiteral("7e"),   QStringLiteral("A"),
+        QStringLiteral("0x41"), QStringLiteral(""),     QStringLiteral("ff00"),
+        QStringLiteral("g1"),   QString(QChar(0x03A9)), QStringLiteral("Q")};
     const QString text = kPieces[pick(9)];
     last_ = QStringLiteral("paste \"%1\" over all").arg(text);
     widget->selectAll();
@@ -359,9 +360,9 @@ QString Scenario::check(const QString& what) {
     }
     const QStringList shown = f_.dialogs.messages();
     if (shown != m_.messages) {
-        return fail(QStringLiteral("messages [%1], expected [%2]")
-                        .arg(shown.join(QStringLiteral(" | ")),
-                             m_.messages.join(QStringLiteral(" | "))));
+        return fail(
+            QStringLiteral("messages [%1], expected [%2]")
+                .arg(shown.join(QStringLiteral(" | ")), m_.messages.join(QStringLiteral(" | "))));
     }
     // The files on disk, after any step that may have written one.
     if (std::exchange(mayHaveWritten_, false)) {

@@ -13,14 +13,18 @@ namespace bl {
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString repeated(const QString& text, int times) { return text.repeated(times); }
+QString repeated(const QString& text, int times) {
+    return text.repeated(times);
+}
 
-QString editingCaption(const QString& path) { return QStringLiteral("Editing ") + path; }
+QString editingCaption(const QString& path) {
+    return QStringLiteral("Editing ") + path;
+}
 } // namespace
 
 FrmByteloom::FrmByteloom(FormServices services)
-    : s_(services),
-      ctx_(st_, FormControls{s_.picDisp, s_.txtEdit, s_.txtChr, s_.scroll, s_.mnuPopup, s_.dialogs}),
+    : s_(services), ctx_(st_, FormControls{s_.picDisp, s_.txtEdit, s_.txtChr, s_.scroll,
+                                           s_.mnuPopup, s_.dialogs}),
       cmnDlg_(s_.dialogs, s_.files) {
     ctx_.menuClick = [this](int index) { mnuOption_Click(index); };
     s_.mnuPopup.setItems(kMenuCaptions);
@@ -65,7 +69,9 @@ void FrmByteloom::printStartupText() {
     pic.setFontSize(9);
 }
 
-void FrmByteloom::Form_Unload() { askAboutUnsavedChanges(); }
+void FrmByteloom::Form_Unload() {
+    askAboutUnsavedChanges();
+}
 
 void FrmByteloom::picDisp_OLEDragDrop(const QStringList& files) {
     if (files.isEmpty()) {
@@ -76,7 +82,9 @@ void FrmByteloom::picDisp_OLEDragDrop(const QStringList& files) {
     }
 }
 
-bool FrmByteloom::FileExists(const QString& path) { return !path.isEmpty() && s_.files.exists(path); }
+bool FrmByteloom::FileExists(const QString& path) {
+    return !path.isEmpty() && s_.files.exists(path);
+}
 
 void FrmByteloom::askAboutUnsavedChanges() {
     // A Yes whose save fails asks again rather than lose the edits; No goes on.

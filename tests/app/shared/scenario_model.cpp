@@ -54,7 +54,9 @@ bool ScenarioModel::hexCellOf(int offset) {
     return offset >= top();
 }
 
-bool ScenarioModel::charCellOf(int offset) { return hexCellOf(offset); }
+bool ScenarioModel::charCellOf(int offset) {
+    return hexCellOf(offset);
+}
 
 void ScenarioModel::selectByte(int offset, bool isSelected) {
     if (isSelected) {
