@@ -17,7 +17,7 @@ using namespace bl;
 namespace {
 
 constexpr std::size_t kSize = 16'777'216;
-constexpr int kPoints = 120;
+constexpr int kPoints = 200;
 
 void writeRaw(const QString& path, const FileBytes& bytes) {
     QFile f(path);
@@ -97,9 +97,9 @@ void TestSaveKills::killedSaveIsNeverTorn() {
         writeRaw(path, old);
         QProcess child;
         QVERIFY(startChild(child, path));
-        // From the start of the save to half again its usual length.
-        std::this_thread::sleep_for(
-            std::chrono::microseconds(saveMicros * 3 * i / (2 * (kPoints - 1))));
+        // From the start of the save to twice its usual length, so that a save slowed
+        // down by a busy machine is still covered to its end.
+        std::this_thread::sleep_for(std::chrono::microseconds(saveMicros * 2 * i / (kPoints - 1)));
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(60000));
         switch (outcomeOf(path, old, fresh)) {
