@@ -302,8 +302,10 @@ void BM_BaselineGlyphRuns(benchmark::State& state) {
 void BM_TurnThroughWholeFile(benchmark::State& state) {
     Editor editor;
     for (auto _ : state) {
+        // Each page is looked at, as the screen would: the surface draws only then.
         for (int page = 1; page < kPages; ++page) {
             editor.turnTo(page);
+            benchmark::DoNotOptimize(editor.pixels().constBits());
         }
         editor.turnTo(0);
         benchmark::DoNotOptimize(editor.pixels().constBits());

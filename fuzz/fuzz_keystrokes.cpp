@@ -453,8 +453,11 @@ void Driver::checkSurface() {
     for (int row = 0; row < 32; ++row) {
         const std::int64_t first = top + 16 * row;
         if (first < length()) {
-            char off[16];
-            std::snprintf(off, sizeof off, "%06llX", static_cast<unsigned long long>(first));
+            char off[7];
+            for (int k = 0; k < 6; ++k) {
+                off[k] = "0123456789ABCDEF"[(first >> (4 * (5 - k))) & 15];
+            }
+            off[6] = 0;
             for (int k = 0; k < 6; ++k) {
                 EXPECT(
                     w_.pic.charAt(k, row) == QLatin1Char(off[k]),
@@ -466,11 +469,12 @@ void Driver::checkSurface() {
             const QChar hi = w_.pic.charAt(9 + 3 * col, row);
             const QChar lo = w_.pic.charAt(10 + 3 * col, row);
             if (o < length()) {
-                const QString want = twoDigits(m_.bytes[static_cast<std::size_t>(o)]);
-                EXPECT(hi == want[0] && lo == want[1],
+                static const char* digits = "0123456789ABCDEF";
+                const std::uint8_t v = m_.bytes[static_cast<std::size_t>(o)];
+                EXPECT(hi == QLatin1Char(digits[v >> 4]) && lo == QLatin1Char(digits[v & 15]),
                        QStringLiteral("offset %1 holds %2 but the screen shows \"%3%4\"")
                            .arg(o)
-                           .arg(want)
+                           .arg(twoDigits(v))
                            .arg(hi)
                            .arg(lo));
             } else {
@@ -681,25 +685,20 @@ void Driver::typeOrPaste(int kind) {
         return;
     }
 
-    // A complete entry: it counts as an edit even when it cannot be stored.
-    m_.changed = true;
-    const std::int64_t sel = b.selected;
+    // A complete entry is for the byte under the editor.
+    const std::int64_t sel = covered;
     const std::int64_t pageEnd = top + kPageSize - 1;
     if (sel < top || sel > pageEnd) {
-        // The selected byte is not on the page shown (an editor left open by a click
-        // with a modifier, while the click selected a byte off the page): the entry
-        // stops where it asks for that byte's cell, before the store. The hex entry
-        // has listed the selected byte by then, the character entry not yet.
-        if (hex) {
-            m_.lists[static_cast<std::size_t>(w_.scroll.value())] +=
-                QString::number(sel) + QLatin1Char(',');
-        }
+        // A character editor opened past the page's cells (row 32, or column 16 of the
+        // last row): its byte has no hex cell on this page, so nothing is stored or
+        // listed and the document does not count as changed.
+        EXPECT(!hex, QStringLiteral("a hex editor off the page shown"));
         EXPECT(messages(b, kMsgSelOffPage) == (sel > pageEnd ? 1u : 0u),
                QStringLiteral("wrong messages for an entry on a byte off the page"));
         return;
     }
-    const std::int64_t target = hex ? covered : sel;
-    m_.bytes[static_cast<std::size_t>(target)] = *value;
+    m_.changed = true;
+    m_.bytes[static_cast<std::size_t>(sel)] = *value;
     m_.lists[static_cast<std::size_t>(w_.scroll.value())] +=
         QString::number(sel) + QLatin1Char(',');
 

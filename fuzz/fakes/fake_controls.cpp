@@ -197,13 +197,6 @@ void FakeSurface::fillCells(double x, double y, int /*cells*/, Colorref /*color*
     onGrid(x, y, "fill");
 }
 
-QChar FakeSurface::charAt(int col, int row) const {
-    if (col < 0 || col >= kCols || row < 0 || row >= kRows) {
-        return QChar();
-    }
-    return chars_[row][col];
-}
-
 // ---- FakeScrollBar ----
 
 void FakeScrollBar::setValue(int value) {

@@ -108,7 +108,9 @@ public:
 
     // The character printed last in a cell of the dump font, or a null QChar; cells
     // outside kCols x kRows are not kept.
-    QChar charAt(int col, int row) const;
+    QChar charAt(int col, int row) const {
+        return col >= 0 && col < kCols && row >= 0 && row < kRows ? chars_[row][col] : QChar();
+    }
     int clears() const { return clears_; }
     bool hasPicture() const { return picture_; }
     // The first print or fill in the dump font that did not start on a cell corner.

@@ -7,6 +7,8 @@
 #include "hex_text.h"
 #include "selection.h"
 
+#include <cmath>
+
 namespace bl {
 
 namespace {
@@ -43,13 +45,17 @@ void clickNext(FormContext& ctx, const OptGridPos& next) {
     }
 }
 
+// Top of the row an editor was laid on: editors sit 1 point below their row's top.
+// (Rounding down keeps this right for a row above the page as well.)
+double rowOf(const TextBox& editor) { return 9.0 * std::floor((editor.top() - 1.0) / 9.0); }
+
 std::int64_t offsetUnderHexEditor(FormContext& ctx) {
-    return GetOffsetFromGrid(ctx.c.txtEdit.left(), snapY(ctx.c.txtEdit.top()), ctx.top());
+    return GetOffsetFromGrid(ctx.c.txtEdit.left(), rowOf(ctx.c.txtEdit), ctx.top());
 }
 
 std::int64_t offsetUnderCharEditor(FormContext& ctx) {
     return static_cast<std::int64_t>(
-        GetOffsetFromCharGrid(ctx.c.txtChr.left(), snapY(ctx.c.txtChr.top()), ctx.top()));
+        GetOffsetFromCharGrid(ctx.c.txtChr.left(), rowOf(ctx.c.txtChr), ctx.top()));
 }
 
 // An entry that cannot be stored: the editor shows the value of the byte it covers again.
@@ -98,18 +104,20 @@ void txtEditChange(FormContext& ctx) {
         return;
     }
     const QString t = editor.text();
-    const std::int32_t selected = ctx.st.SelectedOffset;
     // Text that is not two hex digits (a paste) commits nothing.
     const std::int64_t covered = offsetUnderHexEditor(ctx);
-    if (t.size() != 2 || !parseHexByte(t) || selected < 0 || covered < 0 ||
-        covered >= ctx.fileLength()) {
+    if (t.size() != 2 || !parseHexByte(t) || covered < 0 || covered >= ctx.fileLength()) {
         restoreHexEditor(ctx);
         return;
     }
+    // The entry is for the byte under the editor, even when a modifier click in the
+    // other column has selected another byte since the editor was opened.
+    const auto selected = static_cast<std::int32_t>(covered);
+    ctx.st.SelectedOffset = selected;
     const QString digits = t.toUpper();
     ctx.st.FileChanged = true;
     const double x = editor.left();
-    const double y = snapY(editor.top());
+    const double y = rowOf(editor);
     RemberChange(ctx, selected);
     const OptGridPos charCell = ctx.charGridFromOffset(selected);
     if (!charCell) {
@@ -127,21 +135,26 @@ void txtChrChange(FormContext& ctx) {
         return;
     }
     const QString ch = editor.text();
-    const std::int32_t selected = ctx.st.SelectedOffset;
     // A character with no single-byte code commits nothing.
     const std::optional<std::uint8_t> code =
         ch.size() == 1 ? unicodeToAnsi1252(ch.front()) : std::nullopt;
-    if (!code || selected < 0 || selected >= ctx.fileLength()) {
+    const std::int64_t covered = offsetUnderCharEditor(ctx);
+    if (!code || covered < 0 || covered >= ctx.fileLength()) {
         restoreCharEditor(ctx);
         return;
     }
-    ctx.st.FileChanged = true;
+    // As in the hex editor: the entry is for the byte under the editor.
+    const auto selected = static_cast<std::int32_t>(covered);
+    ctx.st.SelectedOffset = selected;
+    // An editor opened past the page's cells has no hex cell to go with: nothing is
+    // stored, so the document does not count as changed either.
     const OptGridPos h = ctx.gridFromOffset(selected);
     if (!h) {
         return;
     }
+    ctx.st.FileChanged = true;
     const double x = editor.left();
-    const double y = snapY(editor.top());
+    const double y = rowOf(editor);
     const QString v = hexByteText(*code);
     RemberChange(ctx, selected);
     OverWrite(ctx.c.picDisp, x, y, ch, kYellow, kBlack);

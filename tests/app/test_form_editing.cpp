@@ -23,6 +23,7 @@ private slots:
     void clicksOutsideTheColumns_data();
     void clicksOutsideTheColumns();
     void modifierClicksKeepHighlights();
+    void entryIsForTheByteUnderTheEditor();
     void otherButtonsOpenTheMenu();
     void nothingHappensBeforeAFileIsLoaded();
     void highlightThenPlainGivesBackThePagePixels();
@@ -355,6 +356,44 @@ void FormEditing::modifierClicksKeepHighlights() {
     f.clickAt(54 + 18 * 10, 9 * 10 + 3);
     QCOMPARE(f.st().SelectedOffset, -1);
     QVERIFY(!f.hexEditor()->isVisible());
+}
+
+// A modifier click in the other column selects another byte while an editor stays
+// open; typing into that editor afterwards changes the byte it covers.
+void FormEditing::entryIsForTheByteUnderTheEditor() {
+    FormFixture f;
+    QByteArray data = FormFixture::counting(1024);
+    data[5] = 0x41;
+    f.load(data);
+    f.clickByte(5);
+    // Right of the character column on row 31: a byte of the next page.
+    f.clickAt(460, 283, Qt::LeftButton, Qt::ShiftModifier);
+    QCOMPARE(f.st().SelectedOffset, 512);
+    QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("Ughh sel off page?!")});
+    QTest::mouseClick(f.hexEditor(), Qt::LeftButton);
+    QTest::keyClick(f.hexEditor(), Qt::Key_Home);
+    FormFixture::type(QStringLiteral("12"));
+    QCOMPARE(static_cast<unsigned char>(f.memory()[5]), 0x12);
+    QCOMPARE(f.st().PageChanges[0], QStringLiteral("5,"));
+    QVERIFY(f.looksHighlighted(5));
+    QCOMPARE(f.st().SelectedOffset, 6);
+    QCOMPARE(f.host.txtEdit().left(), 162.0);
+    QCOMPARE(f.dialogs.messages().size(), 1); // no further message, now or on redraw
+    f.scrollBar()->setValue(1);
+    f.scrollBar()->setValue(0);
+    QCOMPARE(f.dialogs.messages().size(), 1);
+    QVERIFY(f.looksHighlighted(5));
+
+    // The same with the character editor left open over byte 9.
+    f.clickByte(9, true);
+    f.clickByte(20, false, Qt::LeftButton, Qt::ControlModifier);
+    QTest::mouseClick(f.charEditor(), Qt::LeftButton);
+    QTest::keyClick(f.charEditor(), Qt::Key_Home);
+    FormFixture::type(QStringLiteral("K"));
+    QCOMPARE(f.memory()[9], 'K');
+    QCOMPARE(f.memory()[20], data[20]);
+    QCOMPARE(f.st().PageChanges[0], QStringLiteral("5,9,"));
+    QCOMPARE(f.host.txtChr().left(), 360.0 + 6 * 10);
 }
 
 void FormEditing::otherButtonsOpenTheMenu() {

@@ -41,6 +41,7 @@ private:
     QString makeFile();
     void step();
     void click();
+    void clickIntoEditor();
     void typeKey();
     void paste();
     void scroll();
@@ -93,7 +94,9 @@ QString Scenario::run(int steps) {
 
 void Scenario::step() {
     const int r = pick(100);
-    if (r < 30) {
+    if (r < 3) {
+        clickIntoEditor();
+    } else if (r < 30) {
         click();
     } else if (r < 70) {
         typeKey();
@@ -153,6 +156,26 @@ void Scenario::click() {
     }
     f_.clickAt(x, y, button, mods);
     f_.menu.answers.clear();
+}
+
+// A click into an open editor gives it the focus; Home or End then puts the caret at a
+// known place.
+void Scenario::clickIntoEditor() {
+    const bool hexSide = chance(50);
+    EditorModel& editor = hexSide ? m_.hex : m_.chr;
+    QLineEdit* widget = hexSide ? f_.hexEditor() : f_.charEditor();
+    if (!editor.visible) {
+        last_ = QStringLiteral("editor click skipped");
+        return;
+    }
+    const bool end = chance(50);
+    last_ = QStringLiteral("click into the %1 editor, then %2")
+                .arg(hexSide ? QStringLiteral("hex") : QStringLiteral("character"),
+                     end ? QStringLiteral("End") : QStringLiteral("Home"));
+    QTest::mouseClick(widget, Qt::LeftButton);
+    QTest::keyClick(widget, end ? Qt::Key_End : Qt::Key_Home);
+    editor.caret = end ? static_cast<int>(editor.text.size()) : 0;
+    m_.focused = hexSide ? 1 : 2;
 }
 
 void Scenario::typeKey() {

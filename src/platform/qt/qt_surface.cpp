@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -86,17 +88,155 @@ QFont dumpCellFont(qreal pixelRatio) {
 // ---------------------------------------------------------------------------
 // SurfaceCanvas
 
-SurfaceCanvas::SurfaceCanvas(QSize areaPx, qreal pixelRatio)
-    : area_(areaPx), ratio_(pixelRatio), logicalFont_(dumpFace(dumpPixelSize(kCellHeight))) {
-    redraw();
+namespace {
+
+// Texts up to this length keep their laid-out glyphs; longer ones (whole dump
+// lines, each printed once per page) are shaped as they are drawn.
+constexpr qsizetype kShortText = 4;
+// Bound on the laid-out texts kept per face; a hex editor's cells need 512.
+constexpr qsizetype kMaxRuns = 4096;
+
+// Characters whose laid-out glyphs are exactly what drawText draws for them in
+// a left-to-right line: no right-to-left or numbers that bidi may move, no marks
+// or format characters that attach to a neighbour, no surrogates.
+bool layoutIsPlain(QChar ch) {
+    if (ch.isSurrogate() || ch.isMark()) {
+        return false;
+    }
+    switch (ch.direction()) {
+    case QChar::DirL:
+    case QChar::DirEN:
+    case QChar::DirES:
+    case QChar::DirET:
+    case QChar::DirCS:
+    case QChar::DirWS:
+    case QChar::DirON:
+        return true;
+    default:
+        return false;
+    }
 }
+
+// The glyphs drawText would draw for a text, positioned from its baseline origin;
+// an empty run when they do not come out as a single run.
+QGlyphRun layOut(const QString& text, const QFont& font, const QPaintDevice* device) {
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid()) {
+        return {};
+    }
+    const QList<QGlyphRun> runs = line.glyphRuns();
+    if (runs.size() != 1) {
+        return {};
+    }
+    QGlyphRun run = runs.front();
+    QList<QPointF> positions = run.positions();
+    const QPointF origin(line.x(), line.y() + line.ascent());
+    for (QPointF& at : positions) {
+        at -= origin;
+    }
+    run.setPositions(positions);
+    return run;
+}
+
+QString rawString(QStringView text) {
+    return QString::fromRawData(text.data(), text.size());
+}
+
+} // namespace
+
+bool SurfaceCanvas::FaceKey::operator<(const FaceKey& o) const {
+    if (pixelSize != o.pixelSize) {
+        return pixelSize < o.pixelSize;
+    }
+    if (spaced != o.spaced) {
+        return spaced < o.spaced;
+    }
+    return cellWidth < o.cellWidth;
+}
+
+// One painter for a whole flush, opened at the first drawing; pen, font and clip
+// are set only when they change.
+class SurfaceCanvas::Painter {
+public:
+    explicit Painter(QImage& image) : image_(image) {}
+
+    QPainter& get() {
+        if (!painter_.isActive()) {
+            painter_.begin(&image_);
+            // Without a strong right-to-left character, which the laid-out texts
+            // lack, an automatic direction is left to right as well.
+            leftToRight_ = painter_.layoutDirection() != Qt::RightToLeft;
+        }
+        return painter_;
+    }
+    bool leftToRight() {
+        get();
+        return leftToRight_;
+    }
+    void setPen(const QColor& color) {
+        if (!penSet_ || color != pen_) {
+            get().setPen(color);
+            pen_ = color;
+            penSet_ = true;
+        }
+    }
+    void setFont(const Face& face) {
+        if (font_ != &face) {
+            get().setFont(face.font);
+            font_ = &face;
+        }
+    }
+    void clipTo(const QRectF& rect) {
+        if (!clipped_ || rect != clip_) {
+            get().setClipRect(rect);
+            clip_ = rect;
+            clipped_ = true;
+        }
+    }
+    // No clip, or one that leaves the whole of `rect` drawn.
+    void clipAround(const QRect& rect) {
+        if (clipped_ && !clip_.contains(QRectF(rect))) {
+            get().setClipping(false);
+            clipped_ = false;
+        }
+    }
+    void unclip() {
+        if (clipped_) {
+            get().setClipping(false);
+            clipped_ = false;
+        }
+    }
+
+    // The face of the dump size at the canvas's pixel ratio, once looked up.
+    Face* dumpFace = nullptr;
+
+private:
+    QImage& image_;
+    QPainter painter_;
+    bool leftToRight_ = true;
+    QColor pen_;
+    bool penSet_ = false;
+    const Face* font_ = nullptr;
+    QRectF clip_;
+    bool clipped_ = false;
+};
+
+SurfaceCanvas::SurfaceCanvas(QSize areaPx, qreal pixelRatio)
+    : area_(areaPx), ratio_(pixelRatio), logicalFont_(dumpFace(dumpPixelSize(kCellHeight))) {}
 
 void SurfaceCanvas::setAreaSize(QSize areaPx) {
     if (areaPx == area_) {
         return;
     }
     area_ = areaPx;
-    redraw();
+    invalidate();
 }
 
 void SurfaceCanvas::setPixelRatio(qreal ratio) {
@@ -104,16 +244,28 @@ void SurfaceCanvas::setPixelRatio(qreal ratio) {
         return;
     }
     ratio_ = ratio;
-    redraw();
+    invalidate();
 }
 
 void SurfaceCanvas::setPicture(const QImage& picture) {
     picture_ = picture;
-    redraw();
+    pictureFile_.clear();
+    invalidate();
+}
+
+void SurfaceCanvas::setPictureFile(const QString& path) {
+    picture_ = QImage();
+    pictureFile_ = path;
+    invalidate();
+}
+
+const QImage& SurfaceCanvas::pixels() const {
+    flush();
+    return pixels_;
 }
 
 QImage SurfaceCanvas::image() const {
-    QImage copy = pixels_;
+    QImage copy = pixels();
     copy.setDevicePixelRatio(ratio_);
     return copy;
 }
@@ -122,23 +274,42 @@ void SurfaceCanvas::clear() {
     ops_.clear();
     x_ = 0;
     y_ = 0;
-    drawBackground();
+    invalidate();
 }
 
 void SurfaceCanvas::print(const QString& text) {
-    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    const QLatin1String crLf("\r\n");
     const QColor color = toQColor(fore_);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0) {
-            x_ = 0;
-            y_ += lineHeight();
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype end = text.indexOf(crLf, from);
+        const qsizetype length = (end < 0 ? text.size() : end) - from;
+        if (length > 0) {
+            const QStringView line = QStringView(text).sliced(from, length);
+            // Control characters (a tab, a lone CR or LF) would move the text that
+            // follows; each takes one blank cell instead.
+            const bool control = std::any_of(line.cbegin(), line.cend(), [](QChar ch) {
+                return ch.unicode() < 0x20 || ch.unicode() == 0x7F;
+            });
+            if (control) {
+                QString blanked = line.toString();
+                for (QChar& ch : blanked) {
+                    if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) {
+                        ch = QLatin1Char(' ');
+                    }
+                }
+                record(TextOp{QPointF(x_, y_), blanked, 0, length, color, fontSize_});
+            } else {
+                record(TextOp{QPointF(x_, y_), text, from, length, color, fontSize_});
+            }
+            x_ += advancePt(rawString(line));
         }
-        const QString& line = lines[i];
-        if (line.isEmpty()) {
-            continue;
+        if (end < 0) {
+            break;
         }
-        record(TextOp{QPointF(x_, y_), line, color, fontSize_});
-        x_ += advancePt(line);
+        from = end + crLf.size();
+        x_ = 0;
+        y_ += lineHeight();
     }
 }
 
@@ -159,16 +330,19 @@ void SurfaceCanvas::setFontSize(double points) {
     if (points <= 0) {
         return;
     }
+    if (points != fontSize_) {
+        logicalFont_ = dumpFace(dumpPixelSize(points));
+    }
     fontSize_ = points;
-    logicalFont_ = dumpFace(dumpPixelSize(points));
 }
 
 void SurfaceCanvas::removePicture() {
-    if (picture_.isNull()) {
+    if (!hasPicture()) {
         return;
     }
     picture_ = QImage();
-    redraw();
+    pictureFile_.clear();
+    invalidate();
 }
 
 double SurfaceCanvas::lineHeight() const {
@@ -190,24 +364,46 @@ double SurfaceCanvas::advancePt(const QString& line) const {
 }
 
 void SurfaceCanvas::record(Op op) {
-    std::visit([this](const auto& o) { draw(o); }, op);
     ops_.push_back(std::move(op));
 }
 
-void SurfaceCanvas::redraw() {
-    const QSize device(static_cast<int>(std::ceil(area_.width() * ratio_)),
-                       static_cast<int>(std::ceil(area_.height() * ratio_)));
-    if (pixels_.size() != device) {
-        pixels_ = QImage(device, QImage::Format_RGB32);
+void SurfaceCanvas::invalidate() {
+    stale_ = true;
+    drawnOps_ = 0;
+}
+
+void SurfaceCanvas::flush() const {
+    if (stale_) {
+        const QSize device(static_cast<int>(std::ceil(area_.width() * ratio_)),
+                           static_cast<int>(std::ceil(area_.height() * ratio_)));
+        if (pixels_.size() != device) {
+            pixels_ = QImage(device, QImage::Format_RGB32);
+        }
+        drawBackground();
+        stale_ = false;
+        drawnOps_ = 0;
     }
-    drawBackground();
-    for (const Op& op : ops_) {
-        std::visit([this](const auto& o) { draw(o); }, op);
+    if (pixels_.isNull()) {
+        drawnOps_ = ops_.size(); // an empty area: nothing to draw on
+    }
+    if (drawnOps_ == ops_.size()) {
+        return;
+    }
+    Painter painter(pixels_);
+    for (; drawnOps_ < ops_.size(); ++drawnOps_) {
+        std::visit([&](const auto& o) { draw(painter, o); }, ops_[drawnOps_]);
     }
 }
 
-void SurfaceCanvas::drawBackground() {
+void SurfaceCanvas::drawBackground() const {
+    if (pixels_.isNull()) {
+        return;
+    }
     pixels_.fill(toQColor(backColor()));
+    if (!pictureFile_.isEmpty()) {
+        picture_ = QImage(pictureFile_);
+        pictureFile_.clear();
+    }
     if (picture_.isNull()) {
         return;
     }
@@ -217,67 +413,113 @@ void SurfaceCanvas::drawBackground() {
                       picture_);
 }
 
-void SurfaceCanvas::draw(const FillOp& op) {
+SurfaceCanvas::Face& SurfaceCanvas::face(int pixelSize, bool spaced, double cellWidth) const {
+    const FaceKey key{pixelSize, spaced ? cellWidth : 0.0, spaced};
+    auto it = faces_.find(key);
+    if (it != faces_.end()) {
+        return it->second;
+    }
+    Face f;
+    f.font = dumpFace(pixelSize);
+    const QFontMetricsF metrics(f.font);
+    f.ascent = metrics.ascent();
+    f.height = metrics.height();
+    f.advance = metrics.horizontalAdvance(QLatin1Char('0'));
+    if (spaced) {
+        // Advances and spacing are both whole 1/64 pixels, so no error adds up
+        // along a line.
+        f.font.setLetterSpacing(QFont::AbsoluteSpacing, cellWidth - f.advance);
+    }
+    return faces_.emplace(key, std::move(f)).first->second;
+}
+
+const QGlyphRun* SurfaceCanvas::shortRun(Face& f, QStringView text) const {
+    if (text.size() > kShortText) {
+        return nullptr;
+    }
+    // The text's code units side by side; printed texts hold no U+0000 (control
+    // characters are blanked), so texts of different lengths differ too.
+    quint64 key = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        key |= quint64{text[i].unicode()} << (16 * i);
+    }
+    auto it = f.runs.constFind(key);
+    if (it == f.runs.cend()) {
+        if (f.runs.size() >= kMaxRuns) {
+            f.runs.clear();
+        }
+        const QString copy = text.toString();
+        const bool plain = std::all_of(copy.cbegin(), copy.cend(), layoutIsPlain);
+        it = f.runs.insert(key, plain ? layOut(copy, f.font, &pixels_) : QGlyphRun());
+    }
+    return it->isEmpty() ? nullptr : &*it;
+}
+
+void SurfaceCanvas::draw(Painter& painter, const FillOp& op) const {
     const double scale = units::kPxPerPt * ratio_;
     const int left = static_cast<int>(std::lround(op.rectPt.left() * scale));
     const int top = static_cast<int>(std::lround(op.rectPt.top() * scale));
     const int right = static_cast<int>(std::lround(op.rectPt.right() * scale));
     const int bottom = static_cast<int>(std::lround(op.rectPt.bottom() * scale));
-    QPainter painter(&pixels_);
-    painter.fillRect(QRect(left, top, right - left, bottom - top), op.color);
+    const QRect rect(left, top, right - left, bottom - top);
+    painter.clipAround(rect);
+    painter.get().fillRect(rect, op.color);
 }
 
 // Text is drawn in device pixels with the face at the device size, so that it
 // is hinted for the screen it is shown on rather than scaled from 96 dpi.
-void SurfaceCanvas::draw(const TextOp& op) {
+void SurfaceCanvas::draw(Painter& painter, const TextOp& op) const {
     const double scale = units::kPxPerPt * ratio_;
-    QFont font = dumpFace(static_cast<int>(std::lround(dumpPixelSize(op.fontSize) * ratio_)));
-    const QFontMetricsF metrics(font);
     double x = std::round(op.atPt.x() * scale);
     const double top = std::round(op.atPt.y() * scale);
-    // Control characters (a tab, a lone CR or LF) would move the text that
-    // follows; each takes one blank cell instead.
-    QString text = op.text;
-    for (QChar& ch : text) {
-        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) {
-            ch = QLatin1Char(' ');
-        }
-    }
-
-    QPainter painter(&pixels_);
+    const QStringView text = QStringView(op.text).sliced(op.from, op.length);
     painter.setPen(op.color);
     if (op.fontSize != kCellHeight) {
-        painter.setFont(font);
-        painter.drawText(QPointF(x, top + std::round(metrics.ascent())), text);
+        const int pixelSize = static_cast<int>(std::lround(dumpPixelSize(op.fontSize) * ratio_));
+        const Face& f = face(pixelSize, false, 0);
+        painter.unclip();
+        painter.setFont(f);
+        painter.get().drawText(QPointF(x, top + std::round(f.ascent)), rawString(text));
         return;
     }
 
     // The dump size: every character centred in its own cell of 6 x 9 points.
     const double cellWidth = kCellWidth * scale;
     const double cellHeight = kCellHeight * scale;
-    const double advance = metrics.horizontalAdvance(QLatin1Char('0'));
-    const double baseline =
-        top + std::round((cellHeight - metrics.height()) / 2 + metrics.ascent());
-    x += std::floor((cellWidth - advance) / 2);
+    // Whole-pixel cells: the line in one go, the spacing filling each cell.
+    const bool wholeCells = cellWidth == std::floor(cellWidth);
+    if (!painter.dumpFace) {
+        const int pixelSize = static_cast<int>(std::lround(dumpPixelSize(kCellHeight) * ratio_));
+        painter.dumpFace = &face(pixelSize, wholeCells, cellWidth);
+    }
+    Face& f = *painter.dumpFace;
+    const double baseline = top + std::round((cellHeight - f.height) / 2 + f.ascent);
+    const double inset = std::floor((cellWidth - f.advance) / 2);
+    x += inset;
     // Tall glyphs (accents, blocks) would reach a pixel into the rows above and
     // below, where a later repaint of those cells would not cover it.
-    painter.setClipRect(QRectF(0, top, pixels_.width(), std::round(top + cellHeight) - top));
-    if (cellWidth == std::floor(cellWidth)) {
-        // Whole-pixel cells: the line in one go, the spacing filling each cell.
-        // Advances and spacing are both whole 1/64 pixels, so no error adds up.
-        font.setLetterSpacing(QFont::AbsoluteSpacing, cellWidth - advance);
-        painter.setFont(font);
-        painter.drawText(QPointF(x, baseline), text);
+    painter.clipTo(QRectF(0, top, pixels_.width(), std::round(top + cellHeight) - top));
+    // A short text (a highlighted cell's characters) from its glyphs laid out
+    // once; anything else shaped as it is drawn.
+    const auto drawAt = [&](double atX, QStringView part) {
+        const QGlyphRun* run = painter.leftToRight() ? shortRun(f, part) : nullptr;
+        if (run) {
+            painter.get().drawGlyphRun(QPointF(atX, baseline), *run);
+            return;
+        }
+        painter.setFont(f);
+        painter.get().drawText(QPointF(atX, baseline), rawString(part));
+    };
+    if (wholeCells) {
+        drawAt(x, text);
         return;
     }
     // Fractional cells (unusual pixel ratios): each character on its own cell.
-    painter.setFont(font);
     int k = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const double cellX = std::round((op.atPt.x() + kCellWidth * k) * scale);
-        painter.drawText(QPointF(cellX + std::floor((cellWidth - advance) / 2), baseline),
-                         text.mid(i, n));
+        drawAt(cellX + inset, text.sliced(i, n));
         i += n - 1;
         ++k;
     }
@@ -293,7 +535,7 @@ QtSurface::QtSurface(QWidget* parent) : QFrame(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The design size: 474.75 x 291 points.
     setGeometry(0, 0, 633, 388);
-    canvas_.setPicture(QImage(QStringLiteral(":/startup.png")));
+    canvas_.setPictureFile(QStringLiteral(":/startup.png"));
     syncCanvas();
 }
 
@@ -303,7 +545,12 @@ void QtSurface::syncCanvas() {
 }
 
 void QtSurface::drawn() {
-    update(contentsRect());
+    // Every update covers the whole drawing area and the paint draws the canvas
+    // as it is then, so one request stands for all the drawing until that paint.
+    if (!updatePending_) {
+        updatePending_ = true;
+        update(contentsRect());
+    }
 }
 
 void QtSurface::clear() {
@@ -313,7 +560,6 @@ void QtSurface::clear() {
 }
 
 void QtSurface::print(const QString& text) {
-    syncCanvas();
     canvas_.print(text);
     drawn();
 }
@@ -323,7 +569,6 @@ void QtSurface::setPosition(double x, double y) {
 }
 
 void QtSurface::fillCells(double x, double y, int cells, Colorref color) {
-    syncCanvas();
     canvas_.fillCells(x, y, cells, color);
     drawn();
 }
@@ -343,6 +588,7 @@ QImage QtSurface::image() {
 }
 
 void QtSurface::paintEvent(QPaintEvent* event) {
+    updatePending_ = false;
     QFrame::paintEvent(event);
     syncCanvas();
     const QImage& pixels = canvas_.pixels();

@@ -7,10 +7,15 @@
 #include <QColor>
 #include <QFont>
 #include <QFrame>
+#include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
+#include <QString>
+#include <QStringView>
+#include <map>
 #include <variant>
 #include <vector>
 
@@ -33,8 +38,11 @@ QFont dumpCellFont(qreal pixelRatio = 1.0);
 
 // The drawing of the surface, without a widget: an image of the drawing area at a
 // device pixel ratio, the print position, colours and font size. Everything drawn
-// since the last clear is also kept as a list of operations, so that a new size or
-// pixel ratio draws it all again sharply instead of scaling the old image.
+// since the last clear is kept as a list of operations, so that a new size or
+// pixel ratio draws it all again sharply instead of scaling the old image. The
+// operations reach the image only when it is read: a page's hundreds of prints and
+// fills are then drawn in one go with one painter, and those cleared away unseen
+// are never drawn.
 class SurfaceCanvas : public Surface {
 public:
     // areaPx: the drawing area in logical pixels (96 per inch).
@@ -48,10 +56,13 @@ public:
 
     // The start-up picture, drawn from the top-left corner at its pixel size.
     void setPicture(const QImage& picture);
-    bool hasPicture() const { return !picture_.isNull(); }
+    // The same, read from an image file only when it is first drawn, so that a
+    // start that removes it at once never decodes it.
+    void setPictureFile(const QString& path);
+    bool hasPicture() const { return !picture_.isNull() || !pictureFile_.isEmpty(); }
 
-    // The drawing area in device pixels (device pixel ratio 1).
-    const QImage& pixels() const { return pixels_; }
+    // The drawing area in device pixels (device pixel ratio 1), all drawn.
+    const QImage& pixels() const;
     // The same, carrying its device pixel ratio.
     QImage image() const;
 
@@ -76,27 +87,61 @@ private:
         QRectF rectPt;
         QColor color;
     };
+    // One line of a print: `length` characters of `text` from `from`, so that the
+    // lines of a page share the page's string.
     struct TextOp {
         QPointF atPt;
         QString text;
+        qsizetype from;
+        qsizetype length;
         QColor color;
         double fontSize;
     };
     using Op = std::variant<FillOp, TextOp>;
 
+    // The face at one device pixel size, letter-spaced to whole-pixel cells or
+    // not, with its metrics, and the glyphs of the short texts drawn in it (the
+    // highlighted cells' two or three characters) laid out once.
+    struct FaceKey {
+        int pixelSize;
+        double cellWidth; // the cell the spacing fills, in pixels; 0 for the plain face
+        bool spaced;
+        bool operator<(const FaceKey& o) const;
+    };
+    struct Face {
+        QFont font;
+        double ascent = 0;
+        double height = 0;
+        double advance = 0; // of a digit, without the spacing
+        // A run per text (its code units packed); an empty run for a text that
+        // must go through drawText.
+        QHash<quint64, QGlyphRun> runs;
+    };
+    class Painter;
+
     bool dumpSize() const;
     double advancePt(const QString& line) const;
-    void redraw();
-    void drawBackground();
-    void draw(const FillOp& op);
-    void draw(const TextOp& op);
+    // Brings the image up to date with the operations.
+    void flush() const;
+    void drawBackground() const;
+    void draw(Painter& painter, const FillOp& op) const;
+    void draw(Painter& painter, const TextOp& op) const;
+    Face& face(int pixelSize, bool spaced, double cellWidth) const;
+    const QGlyphRun* shortRun(Face& face, QStringView text) const;
     void record(Op op);
+    void invalidate();
 
     QSize area_;
     qreal ratio_;
-    QImage pixels_;
-    QImage picture_;
+    mutable QImage pixels_;
+    mutable QImage picture_;
+    mutable QString pictureFile_;
     std::vector<Op> ops_;
+    // How much of the above the image holds: nothing while `stale_`, else the
+    // background and the first `drawnOps_` operations.
+    mutable bool stale_ = true;
+    mutable std::size_t drawnOps_ = 0;
+    mutable std::map<FaceKey, Face> faces_;
     double x_ = 0;
     double y_ = 0;
     Colorref fore_ = kDumpText;
@@ -135,9 +180,11 @@ protected:
 private:
     // Follows the drawing area's size and the screen's pixel ratio.
     void syncCanvas();
+    // Asks for a repaint, once until the next paint.
     void drawn();
 
     SurfaceCanvas canvas_;
+    bool updatePending_ = false;
 };
 
 } // namespace bl

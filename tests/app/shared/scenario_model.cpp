@@ -216,13 +216,13 @@ void ScenarioModel::pasteChar(const QString& text) {
 void ScenarioModel::commitHex() {
     const int covered = top() + 16 * hex.row + hex.col;
     const bool valid = isHexDigit(hex.text[0]) && isHexDigit(hex.text[1]);
-    if (!valid || selected < 0) {
+    if (!valid) {
         hex.text = hexText(byte(covered));
         hex.caret = 0;
         return;
     }
     const QString t = hex.text.toUpper();
-    const int s = selected;
+    const int s = selected = covered; // the byte under the editor
     changed = true;
     lists[static_cast<size_t>(page)].push_back(s);
     if (!charCellOf(s)) {
@@ -241,18 +241,16 @@ void ScenarioModel::commitHex() {
 void ScenarioModel::commitChar() {
     const int covered = top() + 16 * chr.row + chr.col;
     const std::optional<std::uint8_t> code = unicodeToAnsi1252(chr.text[0]);
-    if (!code || selected < 0) {
-        if (covered < length()) {
-            chr.text = displayText(byte(covered));
-            chr.caret = 0;
-        }
+    if (!code) {
+        chr.text = displayText(byte(covered));
+        chr.caret = 0;
         return;
     }
-    const int s = selected;
-    changed = true;
+    const int s = selected = covered; // the byte under the editor
     if (!hexCellOf(s)) {
         return;
     }
+    changed = true;
     lists[static_cast<size_t>(page)].push_back(s);
     if (chr.row < 32 && chr.col < 16) {
         charYellow.insert(covered);
