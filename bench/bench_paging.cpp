@@ -86,8 +86,10 @@ struct Editor {
     bl::QtFormHost host;
     QuietDialogs dialogs;
     MemoryFiles files;
-    bl::FrmByteloom form{{host, host.picDisp(), host.txtEdit(), host.txtChr(), host.scroll(),
-                          host.mnuPopup(), dialogs, files}};
+    bl::FrmByteloom form{
+        {host,
+         {host.picDisp(), host.txtEdit(), host.txtChr(), host.scroll(), host.mnuPopup(), dialogs},
+         files}};
 
     Editor() {
         form.Form_Load(kPath);

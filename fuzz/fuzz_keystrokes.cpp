@@ -141,7 +141,7 @@ struct World {
     FakePopupMenu menu;
     FakeDialogs dialogs;
     FakeFiles files;
-    FrmByteloom form{FormServices{window, pic, txtEdit, txtChr, scroll, menu, dialogs, files}};
+    FrmByteloom form{FormServices{window, {pic, txtEdit, txtChr, scroll, menu, dialogs}, files}};
 };
 
 // The state just before an action, for the checks after it.

@@ -20,8 +20,10 @@ int main(int argc, char* argv[]) {
     bl::QtFormHost host;
     bl::QtDialogs dialogs;
     bl::QtFiles files;
-    bl::FrmByteloom form({host, host.picDisp(), host.txtEdit(), host.txtChr(), host.scroll(),
-                          host.mnuPopup(), dialogs, files});
+    bl::FrmByteloom form(
+        {host,
+         {host.picDisp(), host.txtEdit(), host.txtChr(), host.scroll(), host.mnuPopup(), dialogs},
+         files});
     form.Form_Load(commandLine);
     host.show();
     return QApplication::exec();

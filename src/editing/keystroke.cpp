@@ -47,7 +47,9 @@ void clickNext(FormContext& ctx, const OptGridPos& next) {
 
 // Top of the row an editor was laid on: editors sit 1 point below their row's top.
 // (Rounding down keeps this right for a row above the page as well.)
-double rowOf(const TextBox& editor) { return 9.0 * std::floor((editor.top() - 1.0) / 9.0); }
+double rowOf(const TextBox& editor) {
+    return 9.0 * std::floor((editor.top() - 1.0) / 9.0);
+}
 
 std::int64_t offsetUnderHexEditor(FormContext& ctx) {
     return GetOffsetFromGrid(ctx.c.txtEdit.left(), rowOf(ctx.c.txtEdit), ctx.top());

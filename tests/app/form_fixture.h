@@ -43,9 +43,10 @@ class FormFixture {
 public:
     // otherFiles: a Files to use instead of the real one.
     explicit FormFixture(Files* otherFiles = nullptr)
-        : form(std::make_unique<FrmByteloom>(
-              FormServices{host, host.picDisp(), host.txtEdit(), host.txtChr(), host.scroll(), menu,
-                           dialogs, otherFiles ? *otherFiles : files})) {
+        : form(std::make_unique<FrmByteloom>(FormServices{
+              host,
+              {host.picDisp(), host.txtEdit(), host.txtChr(), host.scroll(), menu, dialogs},
+              otherFiles ? *otherFiles : files})) {
         form->Form_Load(QString());
         host.show();
         // Editors take the keyboard focus only in the active window.

@@ -23,21 +23,19 @@ QString editingCaption(const QString& path) {
 } // namespace
 
 FrmByteloom::FrmByteloom(FormServices services)
-    : s_(services), ctx_(st_, FormControls{s_.picDisp, s_.txtEdit, s_.txtChr, s_.scroll,
-                                           s_.mnuPopup, s_.dialogs}),
-      cmnDlg_(s_.dialogs, s_.files) {
+    : s_(services), ctx_(st_, s_.controls), cmnDlg_(s_.controls.dialogs, s_.files) {
     ctx_.menuClick = [this](int index) { mnuOption_Click(index); };
-    s_.mnuPopup.setItems(kMenuCaptions);
-    s_.picDisp.mouseDown = [this](int button, int shift, float x, float y) {
+    s_.controls.mnuPopup.setItems(kMenuCaptions);
+    s_.controls.picDisp.mouseDown = [this](int button, int shift, float x, float y) {
         picDispMouseDown(ctx_, button, shift, x, y);
     };
-    s_.picDisp.dropped = [this](const QStringList& files) { picDisp_OLEDragDrop(files); };
-    s_.txtEdit.keyPress = [this](int& key) { txtEditKeyPress(ctx_, key); };
-    s_.txtEdit.keyDown = [this](int key, int shift) { txtEditKeyDown(ctx_, key, shift); };
-    s_.txtEdit.change = [this] { txtEditChange(ctx_); };
-    s_.txtChr.keyPress = [this](int& key) { txtChrKeyPress(ctx_, key); };
-    s_.txtChr.change = [this] { txtChrChange(ctx_); };
-    s_.scroll.change = [this] { scrollChange(ctx_); };
+    s_.controls.picDisp.dropped = [this](const QStringList& files) { picDisp_OLEDragDrop(files); };
+    s_.controls.txtEdit.keyPress = [this](int& key) { txtEditKeyPress(ctx_, key); };
+    s_.controls.txtEdit.keyDown = [this](int key, int shift) { txtEditKeyDown(ctx_, key, shift); };
+    s_.controls.txtEdit.change = [this] { txtEditChange(ctx_); };
+    s_.controls.txtChr.keyPress = [this](int& key) { txtChrKeyPress(ctx_, key); };
+    s_.controls.txtChr.change = [this] { txtChrChange(ctx_); };
+    s_.controls.scroll.change = [this] { scrollChange(ctx_); };
     s_.window.unload = [this] { Form_Unload(); };
 }
 
@@ -55,7 +53,7 @@ void FrmByteloom::Form_Load(const QString& commandLine) {
 }
 
 void FrmByteloom::printStartupText() {
-    Surface& pic = s_.picDisp;
+    Surface& pic = s_.controls.picDisp;
     pic.clear();
     pic.setFontSize(20);
     pic.print(QStringLiteral("Quimbys Byteloom v.1") + repeated(kCrLf, 6));
@@ -89,8 +87,8 @@ bool FrmByteloom::FileExists(const QString& path) {
 void FrmByteloom::askAboutUnsavedChanges() {
     // A Yes whose save fails asks again rather than lose the edits; No goes on.
     while (st_.FileChanged) {
-        const int answer =
-            s_.dialogs.messageBox(kMsgUnsavedChanges, kYesNo + kIconInformation, kAppTitle);
+        const int answer = s_.controls.dialogs.messageBox(kMsgUnsavedChanges,
+                                                          kYesNo + kIconInformation, kAppTitle);
         if (answer != kAnswerYes || SaveChanges(st_.LoadedFile)) {
             return;
         }
@@ -102,29 +100,30 @@ void FrmByteloom::loadfile(const QString& path) {
     // Read first: only a complete read replaces the document.
     ReadResult read = s_.files.readWhole(path);
     if (!read.ok) {
-        s_.dialogs.messageBox(QStringLiteral("Cannot open \"%1\": %2.").arg(path, read.error),
-                              kOkOnly + kIconExclamation, kAppTitle);
+        s_.controls.dialogs.messageBox(
+            QStringLiteral("Cannot open \"%1\": %2.").arg(path, read.error),
+            kOkOnly + kIconExclamation, kAppTitle);
         return;
     }
-    s_.picDisp.removePicture();
+    s_.controls.picDisp.removePicture();
     st_.LoadedFile = path;
-    s_.scroll.show();
+    s_.controls.scroll.show();
     s_.window.setCaption(editingCaption(st_.LoadedFile));
     st_.FileBytes = std::move(read.bytes);
     const std::int32_t last = lastPageIndex(ctx_.fileLength());
     st_.PageChanges.assign(static_cast<std::size_t>(last) + 1, QString());
     st_.FileChanged = false;
     ClearSelection(ctx_, true);
-    s_.scroll.setValue(0);
-    s_.scroll.setMaximum(last);
+    s_.controls.scroll.setValue(0);
+    s_.controls.scroll.setMaximum(last);
     s_.window.show();
     showPage0();
 }
 
 void FrmByteloom::showPage0() {
-    s_.picDisp.clear();
-    s_.picDisp.print(HexDumpByteArray(st_.FileBytes, 0, kPageSize - 1,
-                                      [this](const QString& text) { ctx_.notice(text); }));
+    s_.controls.picDisp.clear();
+    s_.controls.picDisp.print(HexDumpByteArray(st_.FileBytes, 0, kPageSize - 1,
+                                               [this](const QString& text) { ctx_.notice(text); }));
 }
 
 bool FrmByteloom::SaveChanges(const QString& path) {
@@ -139,7 +138,7 @@ bool FrmByteloom::SaveChanges(const QString& path) {
     // Write first: the edits count as saved only once the file holds them.
     const WriteResult written = s_.files.writeWhole(target, st_.FileBytes);
     if (!written.ok) {
-        s_.dialogs.messageBox(
+        s_.controls.dialogs.messageBox(
             QStringLiteral("Could not save \"%1\": %2.\r\nYour changes have not been saved.")
                 .arg(target, written.error),
             kOkOnly + kIconExclamation, kAppTitle);
@@ -150,7 +149,7 @@ bool FrmByteloom::SaveChanges(const QString& path) {
         s_.window.setCaption(editingCaption(st_.LoadedFile));
     }
     st_.FileChanged = false;
-    st_.PageChanges.assign(static_cast<std::size_t>(s_.scroll.maximum()) + 1, QString());
+    st_.PageChanges.assign(static_cast<std::size_t>(s_.controls.scroll.maximum()) + 1, QString());
     scrollChange(ctx_);
     return true;
 }
@@ -172,13 +171,13 @@ void FrmByteloom::mnuOption_Click(int index) {
 }
 
 void FrmByteloom::jumpToOffset() {
-    const QString answer = s_.dialogs.inputBox(kPromptJumpTo, kAppTitle);
+    const QString answer = s_.controls.dialogs.inputBox(kPromptJumpTo, kAppTitle);
     const std::int32_t n = cHex(answer);
     std::int32_t page = RoundUp(n, kPageSize) / kPageSize;
     if (page < 0) {
         page = 0;
     }
-    ScrollBar& scroll = s_.scroll;
+    ScrollBar& scroll = s_.controls.scroll;
     scroll.setValue(page > scroll.maximum() ? scroll.maximum() : page);
 }
 

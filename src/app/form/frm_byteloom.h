@@ -20,14 +20,10 @@ inline const QString kTitleSaveAs = QStringLiteral("Save File As");
 inline const QStringList kMenuCaptions = {QStringLiteral("Save Changes"), QStringLiteral("Save As"),
                                           QStringLiteral("JumpTo Offset")};
 
+// What the form works through: its window, its controls and dialogs, and the files.
 struct FormServices {
     Window& window;
-    Surface& picDisp;
-    TextBox& txtEdit;
-    TextBox& txtChr;
-    ScrollBar& scroll;
-    PopupMenu& mnuPopup;
-    Dialogs& dialogs;
+    FormControls controls;
     Files& files;
 };
 
