@@ -202,12 +202,13 @@ QString HexString(const FileBytes& it, std::int64_t offset) {
 QString HexDumpByteArray(const FileBytes& ary, std::int64_t offset, std::int64_t length,
                          const NoticeSink& notice) {
     const auto size = static_cast<std::int64_t>(ary.size());
-    std::int64_t count = length + 1;
     if (offset == size) {
         tell(notice, kMsgOnePageTooFar);
     }
-    if (offset + count > size) {
-        count = size - offset;
+    // Clipped to the end of the data; compared so that no sum can overflow.
+    std::int64_t count = 0;
+    if (length >= 0 && offset >= 0 && offset < size) {
+        count = length >= size - offset ? size - offset : length + 1;
     }
     if (count < 1) {
         throw PageTextError("HexDumpByteArray: page starts at or beyond the end of the data");

@@ -205,6 +205,13 @@ void TestDumpText::messagesAndFailures_data() {
     QTest::newRow("misaligned") << qint64(700) << qint64(8) << qint64(511)
                                 << QStringList{kMsgHexdumpMisuse} << false;
     QTest::newRow("aligned") << qint64(700) << qint64(16) << qint64(511) << QStringList{} << false;
+    // Extremes that must not overflow on the way to clipping.
+    QTest::newRow("largest length")
+        << qint64(700) << qint64(0) << INT64_MAX << QStringList{} << false;
+    QTest::newRow("largest offset")
+        << qint64(700) << INT64_MAX << qint64(511) << QStringList{} << true;
+    QTest::newRow("smallest offset")
+        << qint64(700) << INT64_MIN << INT64_MAX << QStringList{} << true;
 }
 
 void TestDumpText::messagesAndFailures() {
