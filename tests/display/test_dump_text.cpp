@@ -5,6 +5,7 @@
 #include "hex_text.h"
 
 #include <QTest>
+#include <limits>
 
 using namespace bl;
 
@@ -207,11 +208,11 @@ void TestDumpText::messagesAndFailures_data() {
     QTest::newRow("aligned") << qint64(700) << qint64(16) << qint64(511) << QStringList{} << false;
     // Extremes that must not overflow on the way to clipping.
     QTest::newRow("largest length")
-        << qint64(700) << qint64(0) << INT64_MAX << QStringList{} << false;
-    QTest::newRow("largest offset")
-        << qint64(700) << INT64_MAX << qint64(511) << QStringList{} << true;
-    QTest::newRow("smallest offset")
-        << qint64(700) << INT64_MIN << INT64_MAX << QStringList{} << true;
+        << qint64(700) << qint64(0) << std::numeric_limits<qint64>::max() << QStringList{} << false;
+    QTest::newRow("largest offset") << qint64(700) << std::numeric_limits<qint64>::max()
+                                    << qint64(511) << QStringList{} << true;
+    QTest::newRow("smallest offset") << qint64(700) << std::numeric_limits<qint64>::min()
+                                     << std::numeric_limits<qint64>::max() << QStringList{} << true;
 }
 
 void TestDumpText::messagesAndFailures() {
