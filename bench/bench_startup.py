@@ -14,8 +14,6 @@ Needs Xvfb and python3-xlib (Debian's, hence /usr/bin/python3).
 import argparse
 import array
 import os
-import select
-import signal
 import statistics
 import subprocess
 import sys
@@ -30,40 +28,9 @@ SETTLE = 1.5  # seconds the warm-up run waits before its window counts as drawn
 TIMEOUT = 20.0
 
 
-def start_xvfb(log):
-    """A private Xvfb on a free display it picks itself; returns (process, name)."""
-    read_fd, write_fd = os.pipe()
-    proc = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-noreset", "-nolisten", "tcp",
-         "-screen", "0", "1280x1024x24", "-dpi", "96"],
-        stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, pass_fds=(write_fd,))
-    os.close(write_fd)
-    text = b""
-    deadline = time.monotonic() + TIMEOUT
-    try:
-        while not text.endswith(b"\n"):
-            left = deadline - time.monotonic()
-            if left <= 0 or not select.select([read_fd], [], [], left)[0]:
-                raise RuntimeError("Xvfb reported no display")
-            chunk = os.read(read_fd, 64)
-            if not chunk:
-                raise RuntimeError("Xvfb exited at start-up")
-            text += chunk
-    finally:
-        os.close(read_fd)
-    return proc, ":" + text.decode().strip()
-
-
-def stop(proc):
-    """Ends one child process by its pid: SIGTERM, then SIGKILL."""
-    if proc.poll() is not None:
-        return
-    proc.send_signal(signal.SIGTERM)
-    try:
-        proc.wait(timeout=5)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
+# The end-to-end suite's Xvfb and process helpers serve here too.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from xsession import XvfbServer, stop_process as stop  # noqa: E402
 
 
 class Watcher:
@@ -185,8 +152,8 @@ def main():
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=work)
         env.pop("WAYLAND_DISPLAY", None)
 
-        with open(os.path.join(work, "xvfb.log"), "wb") as log:
-            xvfb, name = start_xvfb(log)
+        xvfb = XvfbServer(os.path.join(work, "xvfb.log")).start(timeout=TIMEOUT)
+        name = xvfb.display_name
         try:
             env["DISPLAY"] = name
             watcher = Watcher(name)
@@ -214,7 +181,7 @@ def main():
             print("mapped: min %.3f s, median %.3f s"
                   % (min(mapped_times), statistics.median(mapped_times)))
         finally:
-            stop(xvfb)
+            xvfb.stop()
 
 
 if __name__ == "__main__":

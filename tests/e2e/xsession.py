@@ -29,7 +29,7 @@ def _die_with_parent():
         pass
 
 
-def _stop(proc, grace=3.0):
+def stop_process(proc, grace=3.0):
     """Ends one child process by its pid: SIGTERM, then SIGKILL."""
     if proc is None or proc.poll() is not None:
         return
@@ -78,7 +78,7 @@ class XvfbServer:
         return self
 
     def stop(self):
-        _stop(self.proc)
+        stop_process(self.proc)
 
 
 class Screenshot:
@@ -235,7 +235,7 @@ class Program:
         return self
 
     def stop(self):
-        _stop(self.proc)
+        stop_process(self.proc)
         self.x.close()
 
     def log_tail(self, lines=30):
