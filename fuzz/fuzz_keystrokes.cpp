@@ -669,7 +669,15 @@ void Driver::typeOrPaste(int kind) {
     if (hex && e.text.size() == 2 && isHexDigit(e.text[0]) && isHexDigit(e.text[1])) {
         value = static_cast<std::uint8_t>(hexValue(e.text[0]) * 16 + hexValue(e.text[1]));
     } else if (!hex && e.text.size() == 1) {
-        value = unicodeToAnsi1252(e.text[0]);
+        // What the dump shows for a byte from 192 on stands for that byte.
+        for (int v = 192; v <= 255 && !value; ++v) {
+            if (shownChar(static_cast<std::uint8_t>(v)) == e.text) {
+                value = static_cast<std::uint8_t>(v);
+            }
+        }
+        if (!value) {
+            value = unicodeToAnsi1252(e.text[0]);
+        }
     }
     if (!value) {
         // Not a byte: nothing is stored and the editor shows the byte again.

@@ -37,6 +37,19 @@ bool storeByte(FormContext& ctx, std::int64_t offset, const QString& hexText) {
     return true;
 }
 
+// The byte a character in the character editor stands for. A character the dump
+// shows for a byte from 192 on (box drawing, Greek, ...) is that byte, so that the
+// editor's own text commits back to the byte it shows; any other character goes
+// by its Windows-1252 code.
+std::optional<std::uint8_t> byteOfCharacter(QChar ch) {
+    for (int b = 192; b <= 255; ++b) {
+        if (oem437ToUnicode(static_cast<std::uint8_t>(b)) == ch) {
+            return static_cast<std::uint8_t>(b);
+        }
+    }
+    return unicodeToAnsi1252(ch);
+}
+
 // Moves the editor on by a Shift-click on the next byte's cell, when it has one.
 void clickNext(FormContext& ctx, const OptGridPos& next) {
     if (next) {
@@ -139,7 +152,7 @@ void txtChrChange(FormContext& ctx) {
     const QString ch = editor.text();
     // A character with no single-byte code commits nothing.
     const std::optional<std::uint8_t> code =
-        ch.size() == 1 ? unicodeToAnsi1252(ch.front()) : std::nullopt;
+        ch.size() == 1 ? byteOfCharacter(ch.front()) : std::nullopt;
     const std::int64_t covered = offsetUnderCharEditor(ctx);
     if (!code || covered < 0 || covered >= ctx.fileLength()) {
         restoreCharEditor(ctx);

@@ -50,10 +50,22 @@ void FormDocument::startsOnTheStartupScreen() {
     QVERIFY(!f.scrollBar()->isVisible());
     QCOMPARE(f.st().SelectedOffset, -1);
     QVERIFY(f.st().LoadedFile.isEmpty());
-    // Something (picture and text) is drawn on the surface.
-    const QImage img = f.host.surfaceImage();
-    QVERIFY(img.pixelColor(img.width() / 2, img.height() / 2) != QColor(224, 224, 224) ||
-            img.pixelColor(10, 10) != QColor(224, 224, 224));
+    // The start-up text is printed in blue over the picture: the 20-point title in the
+    // top lines, the 12-point body further down, nothing in the bottom lines.
+    const QImage img = f.host.surfaceImage().convertToFormat(QImage::Format_RGB32);
+    const auto bluePixels = [&img](int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb p = img.pixel(x, y);
+                n += (qBlue(p) > 200 && qRed(p) < 80 && qGreen(p) < 80) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    QVERIFY(bluePixels(0, 30) > 200);   // "Quimbys Byteloom v.1"
+    QVERIFY(bluePixels(150, 200) > 200); // "Drop File here to edit" and the note
+    QCOMPARE(bluePixels(370, 384), 0);
 }
 
 void FormDocument::pageModel_data() {
@@ -136,7 +148,7 @@ void FormDocument::dropOpensTheFirstExistingFile() {
 }
 
 void FormDocument::badFilesAreRefusedAndTheDocumentKept_data() {
-    QTest::addColumn<int>("size"); // -1: a folder
+    QTest::addColumn<int>("size");
     QTest::addColumn<QString>("reason");
     QTest::newRow("empty") << 0 << "empty";
     QTest::newRow("one byte too large") << 16777217 << "16";
@@ -336,6 +348,7 @@ void FormDocument::unsavedQuestionOnClose() {
     QCOMPARE(f.dialogs.messages(), edited ? QStringList{kQuestion} : QStringList{});
     if (edited) {
         QCOMPARE(f.dialogs.buttonsOf(0), bl::kYesNo + bl::kIconInformation);
+        QCOMPARE(f.dialogs.titleOf(0), QStringLiteral("Byteloom"));
     }
     QByteArray expected = original;
     if (written) {
@@ -411,6 +424,7 @@ void FormDocument::jumpTo() {
     f.form->mnuOption_Click(2);
     QCOMPARE(f.scrollBar()->value(), page);
     QCOMPARE(f.dialogs.prompts(), QStringList{bl::kPromptJumpTo});
+    QCOMPARE(f.dialogs.calls().back().title, QStringLiteral("Byteloom"));
 }
 
 void FormDocument::jumpToShownPageLeavesItAlone() {

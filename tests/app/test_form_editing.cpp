@@ -12,6 +12,7 @@ private slots:
     void keystrokes();
     void charEditorEntry_data();
     void charEditorEntry();
+    void charEditorTextCommitsBackToItsByte();
     void pasteOfNonHexCommitsNothing();
     void charWithoutSingleByteCodeCommitsNothing();
     void commitAtLastByteOfPageStaysPut();
@@ -122,6 +123,9 @@ void FormEditing::charEditorEntry_data() {
     QTest::newRow("space") << " " << 0x20;
     QTest::newRow("latin-1 letter") << QString(QChar(0xE9)) << 0xE9;
     QTest::newRow("euro sign") << QString(QChar(0x20AC)) << 0x80;
+    // Characters the dump shows for bytes from 192 on stand for those bytes.
+    QTest::newRow("box drawing") << QString(QChar(0x2554)) << 0xC9;
+    QTest::newRow("sharp s as the dump shows it") << QString(QChar(0x00DF)) << 0xE1;
 }
 
 void FormEditing::charEditorEntry() {
@@ -141,6 +145,26 @@ void FormEditing::charEditorEntry() {
     // On to byte 6 in the character column.
     QCOMPARE(f.st().SelectedOffset, 6);
     QCOMPARE(f.host.txtChr().left(), 396.0);
+}
+
+// Whatever the character editor shows for a byte, putting the same text back stores
+// the same byte (bytes shown as "." become the full stop, 0x2E).
+void FormEditing::charEditorTextCommitsBackToItsByte() {
+    FormFixture f;
+    const QByteArray data = FormFixture::counting(256);
+    f.load(data);
+    for (int b = 0; b < 256; ++b) {
+        f.clickByte(b, true);
+        const QString shown = f.charEditor()->text();
+        f.charEditor()->selectAll();
+        f.charEditor()->insert(shown);
+        const bool dot = shown == QStringLiteral(".");
+        QVERIFY2(static_cast<unsigned char>(f.memory()[b]) == (dot ? 0x2E : b),
+                 qPrintable(QStringLiteral("byte %1 shown as %2 came back as %3")
+                                .arg(b)
+                                .arg(shown)
+                                .arg(static_cast<unsigned char>(f.memory()[b]))));
+    }
 }
 
 void FormEditing::pasteOfNonHexCommitsNothing() {
@@ -169,7 +193,7 @@ void FormEditing::charWithoutSingleByteCodeCommitsNothing() {
     f.load(FormFixture::counting(100));
     f.clickByte(0x41, true);
     QCOMPARE(f.charEditor()->text(), QStringLiteral("A"));
-    f.type(QString(QChar(0x03A9))); // Greek capital omega: no single-byte code
+    f.type(QString(QChar(0x0416))); // Cyrillic Zhe: neither shown by the dump nor in 1252
     QVERIFY(!f.st().FileChanged);
     QCOMPARE(static_cast<unsigned char>(f.memory()[0x41]), 0x41);
     QCOMPARE(f.charEditor()->text(), QStringLiteral("A"));

@@ -20,7 +20,11 @@ using bl::test::ScenarioModel;
 namespace {
 
 // Seeds that once found a fault, kept as named cases.
-const std::vector<std::pair<const char*, quint32>> kRegressionSeeds = {};
+const std::vector<std::pair<const char*, quint32>> kRegressionSeeds = {
+    {"a typed character the dump shows for a byte from 192 on", 1},
+    {"an entry after a modifier click in the other column", 681},
+    {"an entry after a modifier click, second seed", 2596},
+};
 
 const QString kOverwriteQuestion =
     QStringLiteral("File Already Exists\r\n\r\nAre you sure you wish to overwrite existing file?");
@@ -113,7 +117,7 @@ void Scenario::step() {
 
 void Scenario::click() {
     // Where: a hex cell, a character cell (column 16 included), the offset text or the
-    // gap; rows 0 to 31, sometimes the one just below the page.
+    // gap; rows 0 to 31, sometimes the frame just below them.
     const int where = pick(10);
     const int row = chance(5) ? 32 : pick(32);
     int column = 0;
@@ -149,8 +153,10 @@ void Scenario::click() {
         f_.menu.answers = {choice};
         last_ += QStringLiteral(", menu item %1").arg(choice);
     }
-    const bool menuOpens =
-        m_.mouseDown(button == Qt::LeftButton, mods != Qt::NoModifier, column, row, col);
+    // Row 32 lies on the surface's frame, below the drawing area: no press at all.
+    const bool onFrame = row == 32;
+    const bool menuOpens = !onFrame && m_.mouseDown(button == Qt::LeftButton,
+                                                    mods != Qt::NoModifier, column, row, col);
     if (menuOpens && choice >= 0) {
         prepare(choice);
     }
@@ -500,9 +506,6 @@ void RandomScenarios::regressions_data() {
     for (const auto& [name, seed] : kRegressionSeeds) {
         QTest::newRow(name) << seed;
     }
-    if (kRegressionSeeds.empty()) {
-        QTest::newRow("seed 1") << quint32{1};
-    }
 }
 
 void RandomScenarios::regressions() {
@@ -514,6 +517,7 @@ void RandomScenarios::regressions() {
 
 void RandomScenarios::randomSeeds() {
     const int count = envInt("BYTELOOM_SCENARIOS", 300);
+    QVERIFY2(count > 0, "BYTELOOM_SCENARIOS must be at least 1");
     const int first = envInt("BYTELOOM_FIRST_SEED", 1);
     long steps = 0;
     QStringList failures;

@@ -47,8 +47,10 @@ private slots:
 void TestFormHost::controlsLieWhereTheFormExpects() {
     QtFormHost host;
     QCOMPARE(host.caption(), QStringLiteral("Byteloom"));
-    QCOMPARE(host.minimumSize(), QSize(633, 389));
-    QCOMPARE(host.maximumSize(), QSize(633, 389));
+    QCOMPARE(host.size(), QSize(633, 389));
+    // A bigger window moves and stretches nothing.
+    host.resize(900, 700);
+    QCOMPARE(host.size(), QSize(900, 700));
     QCOMPARE(host.surfaceWidget()->geometry(), QRect(0, 0, 633, 388));
     QCOMPARE(host.surfaceWidget()->contentsRect().size(), QSize(629, 384));
     QCOMPARE(host.surfaceImage().size(), QSize(629, 384));

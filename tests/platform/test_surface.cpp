@@ -369,8 +369,15 @@ void TestSurface::mouseDownInPoints_data() {
                            << 1 << 3.0 << 3.0;
     QTest::newRow("ctrl+alt") << int(Qt::LeftButton) << int(Qt::ControlModifier | Qt::AltModifier)
                               << QPoint(6, 6) << 1 << 6 << 3.0 << 3.0;
-    QTest::newRow("on the frame") << int(Qt::LeftButton) << int(Qt::NoModifier) << QPoint(0, 1) << 1
-                                  << 0 << -1.5 << -0.75;
+    // The frame is not the drawing area: no press there reaches the form (0: none).
+    QTest::newRow("on the top-left frame")
+        << int(Qt::LeftButton) << int(Qt::NoModifier) << QPoint(0, 1) << 0 << 0 << 0.0 << 0.0;
+    QTest::newRow("on the bottom frame")
+        << int(Qt::LeftButton) << int(Qt::NoModifier) << QPoint(100, 386) << 0 << 0 << 0.0 << 0.0;
+    QTest::newRow("on the right frame")
+        << int(Qt::LeftButton) << int(Qt::NoModifier) << QPoint(631, 100) << 0 << 0 << 0.0 << 0.0;
+    QTest::newRow("last pixel inside") << int(Qt::LeftButton) << int(Qt::NoModifier)
+                                       << QPoint(630, 385) << 1 << 0 << 471.0 << 287.25;
 }
 
 void TestSurface::mouseDownInPoints() {
@@ -386,6 +393,10 @@ void TestSurface::mouseDownInPoints() {
     surface.mouseDown = [&](int b, int s, float mx, float my) { seen.emplace_back(b, s, mx, my); };
     QTest::mouseClick(&surface, static_cast<Qt::MouseButton>(button),
                       static_cast<Qt::KeyboardModifiers>(modifiers), at);
+    if (expectedButton == 0) {
+        QVERIFY(seen.empty());
+        return;
+    }
     QCOMPARE(seen.size(), std::size_t(1));
     QCOMPARE(std::get<0>(seen[0]), expectedButton);
     QCOMPARE(std::get<1>(seen[0]), expectedShift);

@@ -35,7 +35,8 @@ QtFormHost::QtFormHost(QWidget* parent)
     setWindowTitle(QStringLiteral("Byteloom"));
     setWindowIcon(QIcon(QStringLiteral(":/byteloom.png")));
     const QRect client = ptRect(0, 0, kClientWidth, kClientHeight);
-    setFixedSize(client.size());
+    // A normal window: it may be resized, but the controls keep their places.
+    resize(client.size());
     // The inactive window border colour of the system, a light grey.
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Inactive, QPalette::Window));

@@ -603,6 +603,15 @@ void QtSurface::paintEvent(QPaintEvent* event) {
 }
 
 void QtSurface::mousePressEvent(QMouseEvent* event) {
+    // The sunken frame is not part of the drawing area: a press there is no press
+    // on the dump (it would land on row 32 or left of column 0).
+    const QPointF p = event->position();
+    const QRectF area(contentsRect());
+    if (p.x() < area.left() || p.y() < area.top() || p.x() >= area.right() ||
+        p.y() >= area.bottom()) {
+        QFrame::mousePressEvent(event);
+        return;
+    }
     int button = 0;
     switch (event->button()) {
     case Qt::LeftButton:

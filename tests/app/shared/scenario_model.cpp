@@ -240,7 +240,16 @@ void ScenarioModel::commitHex() {
 
 void ScenarioModel::commitChar() {
     const int covered = top() + 16 * chr.row + chr.col;
-    const std::optional<std::uint8_t> code = unicodeToAnsi1252(chr.text[0]);
+    // What the dump shows for a byte from 192 on is that byte; others by Windows-1252.
+    std::optional<std::uint8_t> code;
+    for (int b = 192; b <= 255 && !code; ++b) {
+        if (displayText(static_cast<unsigned char>(b)) == chr.text) {
+            code = static_cast<std::uint8_t>(b);
+        }
+    }
+    if (!code) {
+        code = unicodeToAnsi1252(chr.text[0]);
+    }
     if (!code) {
         chr.text = displayText(byte(covered));
         chr.caret = 0;
