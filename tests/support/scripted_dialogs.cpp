@@ -1,6 +1,7 @@
 #include "scripted_dialogs.h"
 
 #include <stdexcept>
+#include <type_traits>
 
 namespace bl::test {
 
@@ -52,14 +53,20 @@ FileDialogAnswer ScriptedDialogs::saveFileDialog(const FileDialogRequest& reques
     return take(saveAnswers_, FileDialogAnswer{}, unscripted_, calls_.back());
 }
 
-QStringList ScriptedDialogs::messages() const {
-    QStringList texts;
+// One field of every recorded call of a kind, in order.
+template <typename Field> auto ScriptedDialogs::collect(Kind kind, Field field) const {
+    std::vector<std::decay_t<decltype(field(calls_.front()))>> values;
     for (const Call& c : calls_) {
-        if (c.kind == Kind::Message) {
-            texts << c.text;
+        if (c.kind == kind) {
+            values.push_back(field(c));
         }
     }
-    return texts;
+    return values;
+}
+
+QStringList ScriptedDialogs::messages() const {
+    const auto texts = collect(Kind::Message, [](const Call& c) { return c.text; });
+    return QStringList(texts.begin(), texts.end());
 }
 
 const ScriptedDialogs::Call& ScriptedDialogs::message(int index) const {
@@ -80,33 +87,16 @@ int ScriptedDialogs::buttonsOf(int index) const {
 }
 
 QStringList ScriptedDialogs::prompts() const {
-    QStringList texts;
-    for (const Call& c : calls_) {
-        if (c.kind == Kind::Input) {
-            texts << c.text;
-        }
-    }
-    return texts;
+    const auto texts = collect(Kind::Input, [](const Call& c) { return c.text; });
+    return QStringList(texts.begin(), texts.end());
 }
 
 std::vector<FileDialogRequest> ScriptedDialogs::openRequests() const {
-    std::vector<FileDialogRequest> requests;
-    for (const Call& c : calls_) {
-        if (c.kind == Kind::Open) {
-            requests.push_back(c.request);
-        }
-    }
-    return requests;
+    return collect(Kind::Open, [](const Call& c) { return c.request; });
 }
 
 std::vector<FileDialogRequest> ScriptedDialogs::saveRequests() const {
-    std::vector<FileDialogRequest> requests;
-    for (const Call& c : calls_) {
-        if (c.kind == Kind::Save) {
-            requests.push_back(c.request);
-        }
-    }
-    return requests;
+    return collect(Kind::Save, [](const Call& c) { return c.request; });
 }
 
 } // namespace bl::test

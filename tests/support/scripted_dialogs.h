@@ -48,6 +48,7 @@ public:
 
 private:
     const Call& message(int index) const;
+    template <typename Field> auto collect(Kind kind, Field field) const;
 
     std::deque<int> messageAnswers_;
     std::deque<QString> inputAnswers_;

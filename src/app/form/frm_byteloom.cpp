@@ -13,10 +13,6 @@ namespace bl {
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString repeated(const QString& text, int times) {
-    return text.repeated(times);
-}
-
 QString editingCaption(const QString& path) {
     return QStringLiteral("Editing ") + path;
 }
@@ -56,12 +52,12 @@ void FrmByteloom::printStartupText() {
     Surface& pic = s_.controls.picDisp;
     pic.clear();
     pic.setFontSize(20);
-    pic.print(QStringLiteral("Quimbys Byteloom v.1") + repeated(kCrLf, 6));
+    pic.print(QStringLiteral("Quimbys Byteloom v.1") + kCrLf.repeated(6));
     pic.setFontSize(12);
-    pic.print(QStringLiteral("Drop File here to edit") + repeated(kCrLf, 4) +
+    pic.print(QStringLiteral("Drop File here to edit") + kCrLf.repeated(4) +
               QStringLiteral("Note: If you change the font size, face or") + kCrLf +
               QStringLiteral("picDisp Scale mode you will break everything...") +
-              repeated(kCrLf, 2) + QStringLiteral("so ughh...dont ! :P") + repeated(kCrLf, 4) +
+              kCrLf.repeated(2) + QStringLiteral("so ughh...dont ! :P") + kCrLf.repeated(4) +
               QStringLiteral("pssst...Dont let this cheesy start up screen sway") + kCrLf +
               QStringLiteral("you..this is a decent framework."));
     pic.setFontSize(9);
