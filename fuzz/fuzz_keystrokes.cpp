@@ -26,7 +26,7 @@
 namespace {
 
 using namespace bl;
-using namespace bl::fuzz;
+using namespace bl::fakes;
 
 const QString kDir = QStringLiteral("/data/");
 const QString kDocument = kDir + QStringLiteral("document.bin");

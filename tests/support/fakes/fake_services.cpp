@@ -1,6 +1,6 @@
 #include "fake_services.h"
 
-namespace bl::fuzz {
+namespace bl::fakes {
 
 int FakeDialogs::messageBox(const QString& text, int buttonsAndIcon, const QString& title) {
     shown.push_back({text, buttonsAndIcon, title});
@@ -70,4 +70,4 @@ WriteResult FakeFiles::writeWhole(const QString& path, const FileBytes& bytes) {
     return {true, {}};
 }
 
-} // namespace bl::fuzz
+} // namespace bl::fakes

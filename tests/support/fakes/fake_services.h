@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-namespace bl::fuzz {
+namespace bl::fakes {
 
 class FakeDialogs : public Dialogs {
 public:
@@ -52,4 +52,4 @@ public:
     std::vector<Write> writes;
 };
 
-} // namespace bl::fuzz
+} // namespace bl::fakes

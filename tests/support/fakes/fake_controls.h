@@ -14,7 +14,7 @@
 #include <array>
 #include <deque>
 
-namespace bl::fuzz {
+namespace bl::fakes {
 
 // Which text box has the keyboard focus; shared by the boxes of one window.
 struct FocusSlot {
@@ -169,4 +169,4 @@ private:
     bool visible_ = false;
 };
 
-} // namespace bl::fuzz
+} // namespace bl::fakes

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace bl::fuzz {
+namespace bl::fakes {
 
 // ---- FakeTextBox ----
 
@@ -232,4 +232,4 @@ int FakePopupMenu::popup() {
     return a;
 }
 
-} // namespace bl::fuzz
+} // namespace bl::fakes
