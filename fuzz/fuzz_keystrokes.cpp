@@ -8,7 +8,8 @@
 #include "code_pages.h"
 #include "dump_text.h"
 #include "fake_controls.h"
-#include "fake_services.h"
+#include "fake_dialogs.h"
+#include "fake_files.h"
 #include "frm_byteloom.h"
 #include "hex_text.h"
 

@@ -1,12 +1,9 @@
 #pragma once
-// Dialogs that answer from queues and record what they were shown, and files held
-// in memory.
+// Dialogs that answer from queues and record what they were shown.
 #include "dialogs.h"
-#include "files.h"
 
 #include <QString>
 #include <deque>
-#include <map>
 #include <vector>
 
 namespace bl::fakes {
@@ -31,25 +28,6 @@ public:
     std::deque<QString> inputAnswers;
     std::deque<FileDialogAnswer> saveAnswers;
     std::vector<Shown> shown;
-};
-
-class FakeFiles : public Files {
-public:
-    struct Write {
-        QString path;
-        FileBytes bytes;
-    };
-
-    bool exists(const QString& path) override;
-    ReadResult readWhole(const QString& path) override;
-    // Fails while failWrites is set; a write that succeeds is kept in writes.
-    WriteResult writeWhole(const QString& path, const FileBytes& bytes) override;
-
-    std::map<QString, FileBytes> content;
-    // Files known only by their size, for sizes too large to keep in memory.
-    std::map<QString, std::int64_t> sizeOnly;
-    bool failWrites = false;
-    std::vector<Write> writes;
 };
 
 } // namespace bl::fakes
