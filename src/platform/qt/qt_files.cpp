@@ -1,6 +1,8 @@
 #include "qt_files.h"
 
-#include <QDir>
+#include "qt_paths.h"
+#include "qt_save_posix.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -29,9 +31,6 @@ QString notRegular() {
 }
 QString isFolder() {
     return QStringLiteral("it is a folder, not a file");
-}
-QString simulated(const char* what) {
-    return QStringLiteral("%1 (simulated failure)").arg(QLatin1String(what));
 }
 
 WriteResult writeFailed(const QString& why) {
@@ -76,19 +75,6 @@ template <typename ReadSome> ReadResult readToEnd(std::int64_t reportedSize, Rea
     return result;
 }
 
-// Follows a chain of symbolic links to the file that holds the bytes, even when that file
-// does not exist yet. False for a loop or a chain too long to be meant.
-bool resolveLinks(const QString& path, QString& target) {
-    QFileInfo info(path);
-    for (int depth = 0; info.isSymbolicLink(); ++depth) {
-        if (depth == 40)
-            return false;
-        info.setFile(info.symLinkTarget());
-    }
-    target = info.filePath();
-    return true;
-}
-
 #ifdef Q_OS_UNIX
 
 QString osError(int err) {
@@ -116,90 +102,34 @@ int openRetrying(const QByteArray& name, int flags) {
     return fd;
 }
 
-// Makes a rename in the folder survive a crash of the whole system; not every file system
-// can sync a folder, so failures are of no consequence.
-void syncFolderOf(const QString& file) {
-    const QByteArray dir = QFile::encodeName(QFileInfo(file).absolutePath());
-    const int fd = openRetrying(dir, O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// For a file with several names: the bytes go into the file itself, so every name sees
-// them. This cannot be made all-or-nothing; reserving the space first at least finds a
-// full disk before any old byte is overwritten.
-WriteResult writeInPlace(const QString& target, const FileBytes& bytes,
-                         const QtFiles::WriteFaults& faults) {
-    if (faults.failOpen)
-        return writeFailed(simulated("could not open the file for writing"));
-    const int fd = openRetrying(QFile::encodeName(target), O_WRONLY);
-    if (fd < 0)
-        return writeFailed(osError(errno));
-    FdCloser closer{fd};
-    const auto length = static_cast<off_t>(bytes.size());
-#ifdef FALLOC_FL_KEEP_SIZE
-    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) != 0 &&
-        (errno == ENOSPC || errno == EDQUOT))
-        return writeFailed(osError(errno));
-#endif
-    if (faults.failWrite)
-        return writeFailed(simulated("could not write the file"));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return writeFailed(osError(errno) + QStringLiteral("; the file may be partly written"));
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::ftruncate(fd, length) != 0)
-        return writeFailed(osError(errno));
-    if (faults.failFlush)
-        return writeFailed(simulated("could not flush the file to disk"));
-    if (::fsync(fd) != 0)
-        return writeFailed(osError(errno));
-    closer.fd = -1;
-    if (::close(fd) != 0)
-        return writeFailed(osError(errno));
-    return WriteResult{true, {}};
-}
-
 #endif // Q_OS_UNIX
 
-// Writes a complete new copy next to the file and puts it in the file's place only once
-// every byte is on disk, so the file is always either the old bytes or the new ones.
-// old: the file's status when it already exists (POSIX), to keep owner and mode.
-template <typename Status>
-WriteResult writeReplacing(const QString& target, const FileBytes& bytes, const Status* old,
-                           const QtFiles::WriteFaults& faults) {
+#ifndef Q_OS_LINUX
+
+QString simulated(const char* what) {
+    return QStringLiteral("%1 (simulated failure)").arg(QLatin1String(what));
+}
+
+// Elsewhere than on Linux the file is replaced through QSaveFile, or written directly when
+// its folder may not be written: Qt keeps what it can of the file's permissions.
+WriteResult writeWithSaveFile(const QString& path, const FileBytes& bytes,
+                              const QtFiles::WriteFaults& faults) {
+    QFileInfo info(path);
+    for (int depth = 0; info.isSymbolicLink(); ++depth) {
+        if (depth == 40)
+            return writeFailed(QStringLiteral("there are too many levels of symbolic links"));
+        info.setFile(info.symLinkTarget());
+    }
+    if (info.isDir())
+        return writeFailed(isFolder());
+    if (info.exists() && !info.isFile())
+        return writeFailed(notRegular());
     if (faults.failOpen)
         return writeFailed(simulated("could not open the file for writing"));
-    QSaveFile file(target);
+    QSaveFile file(info.filePath());
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return writeFailed(file.errorString());
-#ifdef Q_OS_UNIX
-    if (old) {
-        // Qt derives the copy's mode from what the current user may do, which for root adds
-        // write permission to a read-only file: take the old mode bits as they were. The
-        // owner goes first, since changing it clears the set-ID bits. Only root can give a
-        // file away; anyone else ends up owning the new copy, as with any editor.
-        const int fd = file.handle();
-        struct stat now {};
-        if (::fstat(fd, &now) == 0 && (now.st_uid != old->st_uid || now.st_gid != old->st_gid)) {
-            if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
-                // not permitted: keep the current owner
-            }
-        }
-        if (::fchmod(fd, old->st_mode & 07777) != 0)
-            return writeFailed(osError(errno));
-    }
-#else
-    (void)old;
-#endif
     const auto* data = reinterpret_cast<const char*>(bytes.data());
     const auto total = static_cast<qint64>(bytes.size());
     const qint64 stopAt = faults.failWrite ? total / 2 : total;
@@ -216,22 +146,16 @@ WriteResult writeReplacing(const QString& target, const FileBytes& bytes, const 
         return writeFailed(simulated("could not flush the file to disk"));
     if (!file.flush())
         return writeFailed(file.errorString());
-#ifdef Q_OS_UNIX
-    // Commit syncs too but ignores the outcome; a disk that fills up or fails at this point
-    // must stop the replacement.
-    if (::fsync(file.handle()) != 0)
-        return writeFailed(osError(errno));
-#endif
-    if (faults.failCommit)
+    if (faults.failCommit || faults.refuseRename)
         file.cancelWriting();
     if (!file.commit())
-        return writeFailed(faults.failCommit ? simulated("could not replace the file")
-                                             : file.errorString());
-#ifdef Q_OS_UNIX
-    syncFolderOf(target);
-#endif
+        return writeFailed(faults.failCommit || faults.refuseRename
+                               ? simulated("could not replace the file")
+                               : file.errorString());
     return WriteResult{true, {}};
 }
+
+#endif // !Q_OS_LINUX
 
 } // namespace
 
@@ -240,7 +164,7 @@ bool QtFiles::exists(const QString& path) {
         return false;
 #ifdef Q_OS_UNIX
     struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::stat(encodePath(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 #else
     return QFileInfo(path).isFile();
 #endif
@@ -250,7 +174,7 @@ ReadResult QtFiles::readWhole(const QString& path) {
     if (path.isEmpty())
         return ReadResult{false, {}, QStringLiteral("no file name was given")};
 #ifdef Q_OS_UNIX
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = encodePath(path);
     // The type is checked before the open, since opening a device can have effects of its
     // own, and again on the handle, which is what is read. Non-blocking, so that a FIFO put
     // in the file's place meanwhile cannot hold the open.
@@ -307,26 +231,10 @@ ReadResult QtFiles::readWhole(const QString& path) {
 WriteResult QtFiles::writeWhole(const QString& path, const FileBytes& bytes) {
     if (path.isEmpty())
         return writeFailed(QStringLiteral("no file name was given"));
-    QString target;
-    if (!resolveLinks(path, target))
-        return writeFailed(QStringLiteral("there are too many levels of symbolic links"));
-#ifdef Q_OS_UNIX
-    struct stat st {};
-    const bool existing = ::stat(QFile::encodeName(target).constData(), &st) == 0;
-    if (!existing && errno != ENOENT)
-        return writeFailed(osError(errno));
-    if (existing && !S_ISREG(st.st_mode))
-        return writeFailed(notAFile(st.st_mode));
-    if (existing && st.st_nlink > 1)
-        return writeInPlace(target, bytes, faults_);
-    return writeReplacing(target, bytes, existing ? &st : nullptr, faults_);
+#ifdef Q_OS_LINUX
+    return saveOnLinux(encodePath(path), bytes, faults_);
 #else
-    const QFileInfo info(target);
-    if (info.isDir())
-        return writeFailed(isFolder());
-    if (info.exists() && !info.isFile())
-        return writeFailed(notRegular());
-    return writeReplacing<int>(target, bytes, nullptr, faults_);
+    return writeWithSaveFile(path, bytes, faults_);
 #endif
 }
 

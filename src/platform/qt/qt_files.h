@@ -1,5 +1,6 @@
 #pragma once
-// Whole-file reading and safe whole-file replacing on the local file system.
+// Whole-file reading and careful whole-file saving on the local file system. Paths are
+// the system's bytes, carried in QString as decodePath gives them (qt_paths.h).
 #include "files.h"
 
 namespace bl {
@@ -9,10 +10,12 @@ public:
     // Points of writeWhole that tests can make fail on purpose, to show that a failed
     // save reports a reason and leaves the old file as it was.
     struct WriteFaults {
-        bool failOpen = false;   // the file (or its temporary copy) cannot be opened
-        bool failWrite = false;  // a write stops part of the way through
-        bool failFlush = false;  // the buffered bytes cannot be handed to the system
-        bool failCommit = false; // the finished copy cannot replace the file
+        bool failOpen = false;     // the file (or, for a new file, its copy) cannot be opened
+        bool failWrite = false;    // a write stops part of the way through
+        bool failFlush = false;    // the written bytes cannot be synced to the disk
+        bool failCommit = false;   // the finished copy cannot replace the file
+        bool refuseRename = false; // the folder refuses the replacement (as a sticky folder
+                                   // does for someone else's file): the save goes in place
     };
 
     void setWriteFaults(const WriteFaults& faults) { faults_ = faults; }
