@@ -1,6 +1,8 @@
 // The top-level window: where its controls lie in points, the editors covering a
-// byte's cell on screen, closing, and the popup menu.
+// byte's cell on screen, closing, the popup menu, drops anywhere on the window and
+// the caption of a name that is not UTF-8.
 #include "qt_form_host.h"
+#include "qt_paths.h"
 #include "qt_popup_menu.h"
 #include "qt_surface.h"
 #include "scroll_bar.h"
@@ -10,9 +12,12 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
+#include <QWindow>
 
 using namespace bl;
 
@@ -40,6 +45,10 @@ private slots:
     void closingRaisesUnloadOnce();
     void popupMenuGivesTheChosenIndex_data();
     void popupMenuGivesTheChosenIndex();
+    void dropAnywhereIsADropOnTheDump_data();
+    void dropAnywhereIsADropOnTheDump();
+    void captionShowsNamesReadably_data();
+    void captionShowsNamesReadably();
 };
 
 // The drawing area holds exactly the 32 rows of a page; the scroll bar overlaps
@@ -174,6 +183,121 @@ void TestFormHost::popupMenuGivesTheChosenIndex() {
     QCOMPARE(host.mnuPopup().popup(), expected);
     QCOMPARE(shown, (QStringList{QStringLiteral("Save Changes"), QStringLiteral("Save As"),
                                  QStringLiteral("JumpTo Offset")}));
+}
+
+void TestFormHost::dropAnywhereIsADropOnTheDump_data() {
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<bool>("files"); // a file's URL and its text, or text alone
+    QTest::addColumn<int>("modifiers");
+    const QStringList places{QStringLiteral("dump"),       QStringLiteral("surface frame"),
+                             QStringLiteral("hex editor"), QStringLiteral("char editor"),
+                             QStringLiteral("scroll bar"), QStringLiteral("below the surface")};
+    for (const QString& place : places) {
+        QTest::addRow("file on the %s", qPrintable(place)) << place << true << int(Qt::NoModifier);
+        QTest::addRow("file on the %s, Shift-drag", qPrintable(place))
+            << place << true << int(Qt::ShiftModifier);
+        QTest::addRow("text on the %s", qPrintable(place)) << place << false << int(Qt::NoModifier);
+    }
+}
+
+// A drag as the window system delivers it to the window: it enters over the dump,
+// moves to a place and is dropped there. Wherever that is, a file is a drop on the
+// dump, taken as a copy; text is refused, and an open editor's text never changes.
+void TestFormHost::dropAnywhereIsADropOnTheDump() {
+    QFETCH(QString, place);
+    QFETCH(bool, files);
+    QFETCH(int, modifiers);
+    QtFormHost host;
+    host.txtEdit().move(144, 1, 15, 9);
+    host.txtEdit().setText(QStringLiteral("41"));
+    host.txtEdit().show();
+    host.txtChr().move(390, 10, 6, 9);
+    host.txtChr().setText(QStringLiteral("A"));
+    host.txtChr().show();
+    host.scroll().show();
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    int changes = 0;
+    host.txtEdit().change = [&] { ++changes; };
+    host.txtChr().change = [&] { ++changes; };
+    std::vector<QStringList> dropped;
+    host.picDisp().dropped = [&](const QStringList& f) { dropped.push_back(f); };
+
+    const QMap<QString, QPoint> at{
+        {QStringLiteral("dump"), QPoint(100, 100)},
+        {QStringLiteral("surface frame"), QPoint(1, 200)},
+        {QStringLiteral("hex editor"), host.hexEditorWidget()->geometry().center()},
+        {QStringLiteral("char editor"), host.charEditorWidget()->geometry().center()},
+        {QStringLiteral("scroll bar"), host.scrollBarWidget()->geometry().center()},
+        {QStringLiteral("below the surface"),
+         QPoint(300, host.surfaceWidget()->geometry().bottom() + 1)},
+    };
+    const QPoint target = at.value(place);
+    QVERIFY(host.rect().contains(target));
+    // The target is where the row says: an editor row lands on the editor.
+    QWidget* under = host.childAt(target);
+    if (place.endsWith(QLatin1String("editor"))) {
+        QCOMPARE(under, place.startsWith(QLatin1String("hex"))
+                            ? static_cast<QWidget*>(host.hexEditorWidget())
+                            : static_cast<QWidget*>(host.charEditorWidget()));
+    }
+    if (place == QLatin1String("below the surface")) {
+        QCOMPARE(under, nullptr);
+    }
+
+    QMimeData data;
+    const QString name = QStringLiteral("/tmp/dropped file.bin");
+    if (files) {
+        data.setUrls({QUrl::fromLocalFile(name)});
+    }
+    data.setText(files ? QUrl::fromLocalFile(name).toString() : QStringLiteral("4F"));
+    const auto actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    const auto mods = static_cast<Qt::KeyboardModifiers>(modifiers);
+    QWindow* window = host.windowHandle();
+    QDragEnterEvent enter(QPoint(100, 100), actions, &data, Qt::LeftButton, mods);
+    QCoreApplication::sendEvent(window, &enter);
+    QDragMoveEvent move(target, actions, &data, Qt::LeftButton, mods);
+    QCoreApplication::sendEvent(window, &move);
+    QDropEvent drop(QPointF(target), actions, &data, Qt::LeftButton, mods);
+    QCoreApplication::sendEvent(window, &drop);
+
+    QCOMPARE(host.txtEdit().text(), QStringLiteral("41"));
+    QCOMPARE(host.txtChr().text(), QStringLiteral("A"));
+    QCOMPARE(changes, 0);
+    if (!files) {
+        QVERIFY(!drop.isAccepted());
+        QVERIFY(dropped.empty());
+        return;
+    }
+    QVERIFY(move.isAccepted());
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(drop.dropAction(), Qt::CopyAction);
+    QCOMPARE(dropped, std::vector<QStringList>{QStringList{name}});
+}
+
+void TestFormHost::captionShowsNamesReadably_data() {
+    QTest::addColumn<QByteArray>("path"); // as the system's bytes
+    QTest::addColumn<QString>("title");   // what the title bar shows
+    QTest::newRow("ASCII") << QByteArray("/tmp/a.bin") << QStringLiteral("Editing /tmp/a.bin");
+    QTest::newRow("UTF-8") << QByteArray("/tmp/caf\xC3\xA9.bin")
+                           << QStringLiteral("Editing /tmp/caf\u00E9.bin");
+    QTest::newRow("a Latin-1 byte")
+        << QByteArray("/tmp/caf\xE9.bin") << QStringLiteral("Editing /tmp/caf\uFFFD.bin");
+    QTest::newRow("two stray bytes")
+        << QByteArray("/tmp/\xFF\xFE") << QStringLiteral("Editing /tmp/\uFFFD\uFFFD");
+}
+
+// The title bar shows a name whose bytes are not UTF-8 readably; the form reads
+// back exactly the caption it set, so the path in it still names the file.
+void TestFormHost::captionShowsNamesReadably() {
+    QFETCH(QByteArray, path);
+    QFETCH(QString, title);
+    QtFormHost host;
+    const QString caption = QStringLiteral("Editing ") + decodePath(path);
+    host.setCaption(caption);
+    QCOMPARE(host.windowTitle(), title);
+    QCOMPARE(host.caption(), caption);
+    QCOMPARE(encodePath(host.caption()), QByteArray("Editing ") + path);
 }
 
 QTEST_MAIN(TestFormHost)

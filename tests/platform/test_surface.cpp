@@ -1,7 +1,9 @@
 // The dump surface, checked on its pixels: the cell grid of printed text at
 // several device pixel ratios, line breaks, transparency, persistence, clearing,
-// cell fills, and the mouse and drop events of the widget.
+// cell fills, and the mouse and drop events of the widget (a drop is a copy, and
+// names are the system's bytes).
 #include "code_pages.h"
+#include "qt_paths.h"
 #include "qt_surface.h"
 
 #include <QMimeData>
@@ -404,51 +406,145 @@ void TestSurface::mouseDownInPoints() {
     QCOMPARE(std::get<3>(seen[0]), static_cast<float>(y));
 }
 
-void TestSurface::dropPassesLocalFiles_data() {
-    QTest::addColumn<QList<QUrl>>("urls");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("accepted");
-    QTest::addColumn<QStringList>("files");
-    const QUrl a = QUrl::fromLocalFile(QStringLiteral("/tmp/one file.bin"));
-    const QUrl b = QUrl::fromLocalFile(QStringLiteral("/tmp/two.bin"));
-    const QUrl web(QStringLiteral("https://example.invalid/x.bin"));
-    QTest::newRow("three files, in order")
-        << QList<QUrl>{a, b, QUrl::fromLocalFile(QStringLiteral("/tmp/dir"))} << QString() << true
-        << QStringList{QStringLiteral("/tmp/one file.bin"), QStringLiteral("/tmp/two.bin"),
-                       QStringLiteral("/tmp/dir")};
-    QTest::newRow("web address first")
-        << QList<QUrl>{web, b} << QString() << true << QStringList{QStringLiteral("/tmp/two.bin")};
-    QTest::newRow("no local files") << QList<QUrl>{web} << QString() << true << QStringList{};
-    QTest::newRow("plain text") << QList<QUrl>{} << QStringLiteral("hello") << false
-                                << QStringList{};
+// A drag's data as the window system hands it over: the bytes the source wrote,
+// read only when asked for (QMimeData::setData would parse a URI list at once).
+class SourceData : public QMimeData {
+public:
+    SourceData(QByteArray uris, QString text) : uris_(std::move(uris)), text_(std::move(text)) {}
+    QStringList formats() const override {
+        QStringList f;
+        if (!uris_.isEmpty()) {
+            f << QStringLiteral("text/uri-list");
+        }
+        if (!text_.isEmpty()) {
+            f << QStringLiteral("text/plain");
+        }
+        return f;
+    }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType) const override {
+        if (type == QLatin1String("text/uri-list") && !uris_.isEmpty()) {
+            return uris_;
+        }
+        if (type == QLatin1String("text/plain") && !text_.isEmpty()) {
+            return text_.toUtf8();
+        }
+        return {};
+    }
+
+private:
+    QByteArray uris_;
+    QString text_;
+};
+
+// A URI list as file managers write it: one URL a line, CR-LF after each.
+QByteArray uriList(const QList<QByteArray>& urls) {
+    QByteArray list;
+    for (const QByteArray& url : urls) {
+        list += url + "\r\n";
+    }
+    return list;
 }
 
+void TestSurface::dropPassesLocalFiles_data() {
+    QTest::addColumn<QByteArray>("uris"); // the dragged text/uri-list, empty for none
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("possible");            // the actions the source offers
+    QTest::addColumn<int>("modifiers");           // Shift proposes Move, Ctrl Copy, Ctrl+Shift Link
+    QTest::addColumn<int>("action");              // the answer; IgnoreAction: refused
+    QTest::addColumn<QList<QByteArray>>("files"); // the dropped list, as the system's bytes
+    const int all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    const int none = int(Qt::NoModifier);
+    const QByteArray a = QUrl::fromLocalFile(QStringLiteral("/tmp/one file.bin")).toEncoded();
+    const QByteArray b = QUrl::fromLocalFile(QStringLiteral("/tmp/two.bin")).toEncoded();
+    const QByteArray web("https://example.invalid/x.bin");
+    QTest::newRow("three files, in order")
+        << uriList({a, b, QUrl::fromLocalFile(QStringLiteral("/tmp/dir")).toEncoded()}) << QString()
+        << all << none << int(Qt::CopyAction)
+        << QList<QByteArray>{"/tmp/one file.bin", "/tmp/two.bin", "/tmp/dir"};
+    QTest::newRow("web address first") << uriList({web, b}) << QString() << all << none
+                                       << int(Qt::CopyAction) << QList<QByteArray>{"/tmp/two.bin"};
+    QTest::newRow("no local files")
+        << uriList({web}) << QString() << all << none << int(Qt::CopyAction) << QList<QByteArray>{};
+    QTest::newRow("plain text") << QByteArray() << QStringLiteral("hello") << all << none
+                                << int(Qt::IgnoreAction) << QList<QByteArray>{};
+
+    // The source keeps its file: a proposed Move is answered with Copy, or Link.
+    QTest::newRow("Shift-drag proposes Move, Copy offered")
+        << uriList({b}) << QString() << int(Qt::CopyAction | Qt::MoveAction)
+        << int(Qt::ShiftModifier) << int(Qt::CopyAction) << QList<QByteArray>{"/tmp/two.bin"};
+    QTest::newRow("Move proposed, Link offered")
+        << uriList({b}) << QString() << int(Qt::MoveAction | Qt::LinkAction)
+        << int(Qt::ShiftModifier) << int(Qt::LinkAction) << QList<QByteArray>{"/tmp/two.bin"};
+    QTest::newRow("Link proposed, Copy offered")
+        << uriList({b}) << QString() << all << int(Qt::ControlModifier | Qt::ShiftModifier)
+        << int(Qt::CopyAction) << QList<QByteArray>{"/tmp/two.bin"};
+    QTest::newRow("only Move offered: refused")
+        << uriList({b}) << QString() << int(Qt::MoveAction) << int(Qt::ShiftModifier)
+        << int(Qt::IgnoreAction) << QList<QByteArray>{};
+
+    // Names are bytes: a name that is not UTF-8 arrives as it is on disk.
+    QTest::newRow("Latin-1 byte, escaped")
+        << uriList({"file:///tmp/caf%E9.bin"}) << QString() << all << none << int(Qt::CopyAction)
+        << QList<QByteArray>{"/tmp/caf\xE9.bin"};
+    QTest::newRow("Latin-1 byte, written raw")
+        << uriList({"file:///tmp/caf\xE9.bin"}) << QString() << all << none << int(Qt::CopyAction)
+        << QList<QByteArray>{"/tmp/caf\xE9.bin"};
+    QTest::newRow("UTF-8 and a stray byte")
+        << uriList({"file:///tmp/%C3%A9t%C3%A9", "file:///tmp/a%FFb%20c"}) << QString() << all
+        << none << int(Qt::CopyAction)
+        << QList<QByteArray>{"/tmp/\xC3\xA9t\xC3\xA9", "/tmp/a\xFF"
+                                                       "b c"};
+    QTest::newRow("a comment line and a host")
+        << uriList({"# from a file manager", "file://localhost/tmp/x.bin"}) << QString() << all
+        << none << int(Qt::CopyAction) << QList<QByteArray>{"//localhost/tmp/x.bin"};
+}
+
+// The drop as Qt delivers it: enter, move, drop. The answer to each is the action
+// the source is told; the dropped list reaches the form only for a taken drop.
 void TestSurface::dropPassesLocalFiles() {
-    QFETCH(QList<QUrl>, urls);
+    QFETCH(QByteArray, uris);
     QFETCH(QString, text);
-    QFETCH(bool, accepted);
-    QFETCH(QStringList, files);
+    QFETCH(int, possible);
+    QFETCH(int, modifiers);
+    QFETCH(int, action);
+    QFETCH(QList<QByteArray>, files);
     QtSurface surface;
-    std::vector<QStringList> seen;
-    surface.dropped = [&](const QStringList& f) { seen.push_back(f); };
-    QMimeData data;
-    if (!urls.isEmpty()) {
-        data.setUrls(urls);
-    }
-    if (!text.isEmpty()) {
-        data.setText(text);
-    }
+    std::vector<QList<QByteArray>> seen;
+    surface.dropped = [&](const QStringList& f) {
+        QList<QByteArray> bytes;
+        for (const QString& name : f) {
+            bytes << encodePath(name);
+        }
+        seen.push_back(bytes);
+    };
+    SourceData data(uris, text);
+    const auto actions = static_cast<Qt::DropActions>(possible);
+    const auto mods = static_cast<Qt::KeyboardModifiers>(modifiers);
+    const bool taken = action != Qt::IgnoreAction;
     const QPoint at(100, 100);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&surface, &enter);
-    QCOMPARE(enter.isAccepted(), accepted);
-    if (!accepted) {
-        return; // Qt delivers no drop after a refused enter
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, mods);
+    if (modifiers == Qt::ShiftModifier) {
+        QCOMPARE(enter.proposedAction(), Qt::MoveAction); // what the source asks for
     }
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&surface, &enter);
+    QCOMPARE(enter.isAccepted(), taken);
+    QDragMoveEvent move(at + QPoint(5, 5), actions, &data, Qt::LeftButton, mods);
+    QCoreApplication::sendEvent(&surface, &move);
+    QCOMPARE(move.isAccepted(), taken);
+    // Qt delivers no drop after a refused enter; one that comes anyway is refused too.
+    QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, mods);
     QCoreApplication::sendEvent(&surface, &drop);
-    QVERIFY(drop.isAccepted());
-    QCOMPARE(seen, std::vector<QStringList>{files});
+    QCOMPARE(drop.isAccepted(), taken);
+    if (!taken) {
+        QVERIFY(seen.empty());
+        return;
+    }
+    QCOMPARE(int(enter.dropAction()), action);
+    QCOMPARE(int(move.dropAction()), action);
+    QCOMPARE(int(drop.dropAction()), action);
+    QCOMPARE(seen, std::vector<QList<QByteArray>>{files});
 }
 
 QTEST_MAIN(TestSurface)

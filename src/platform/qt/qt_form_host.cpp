@@ -1,5 +1,7 @@
 #include "qt_form_host.h"
 
+#include "qt_drops.h"
+#include "qt_paths.h"
 #include "qt_popup_menu.h"
 #include "qt_scroll_bar.h"
 #include "qt_surface.h"
@@ -8,6 +10,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
@@ -32,7 +37,9 @@ QtFormHost::QtFormHost(QWidget* parent)
     : QWidget(parent), surface_(new QtSurface(this)), hexEditor_(new QtTextBox(2, this)),
       charEditor_(new QtTextBox(1, this)), scroll_(new QtScrollBar(this)),
       menu_(new QtPopupMenu(this)) {
-    setWindowTitle(QStringLiteral("Byteloom"));
+    setCaption(QStringLiteral("Byteloom"));
+    // Drops the controls do not take (the editors refuse them) come to the window.
+    setAcceptDrops(true);
     setWindowIcon(QIcon(QStringLiteral(":/byteloom.png")));
     const QRect client = ptRect(0, 0, kClientWidth, kClientHeight);
     // A normal window: it may be resized, but the controls keep their places.
@@ -68,11 +75,13 @@ QtFormHost::QtFormHost(QWidget* parent)
 QtFormHost::~QtFormHost() = default;
 
 QString QtFormHost::caption() const {
-    return windowTitle();
+    return caption_;
 }
 
 void QtFormHost::setCaption(const QString& caption) {
-    setWindowTitle(caption);
+    caption_ = caption;
+    // A path's bytes that are not UTF-8 show as replacement characters.
+    setWindowTitle(readablePath(caption));
 }
 
 QString QtFormHost::programFolder() const {
@@ -110,6 +119,18 @@ QScrollBar* QtFormHost::scrollBarWidget() const {
 
 QImage QtFormHost::surfaceImage() const {
     return surface_->image();
+}
+
+void QtFormHost::dragEnterEvent(QDragEnterEvent* event) {
+    drops::answerDrag(event);
+}
+
+void QtFormHost::dragMoveEvent(QDragMoveEvent* event) {
+    drops::answerDrag(event);
+}
+
+void QtFormHost::dropEvent(QDropEvent* event) {
+    drops::takeDrop(event, surface_->dropped);
 }
 
 void QtFormHost::closeEvent(QCloseEvent* event) {

@@ -54,6 +54,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A file dropped anywhere on the window (an open editor, the scroll bar, the
+    // frame) is a drop on the dump surface.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     QtSurface* surface_;
@@ -61,6 +66,8 @@ private:
     QtTextBox* charEditor_;
     QtScrollBar* scroll_;
     QtPopupMenu* menu_;
+    // What the form set; the title bar shows it readably.
+    QString caption_;
 };
 
 } // namespace bl

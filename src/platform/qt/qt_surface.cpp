@@ -1,18 +1,17 @@
 #include "qt_surface.h"
 
+#include "qt_drops.h"
 #include "qt_units.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFontMetricsF>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
-#include <QUrl>
 #include <algorithm>
 #include <cmath>
 
@@ -647,32 +646,15 @@ void QtSurface::mousePressEvent(QMouseEvent* event) {
 }
 
 void QtSurface::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) {
-        event->acceptProposedAction();
-    } else {
-        event->ignore();
-    }
+    drops::answerDrag(event);
 }
 
 void QtSurface::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->mimeData()->hasUrls()) {
-        event->acceptProposedAction();
-    } else {
-        event->ignore();
-    }
+    drops::answerDrag(event);
 }
 
 void QtSurface::dropEvent(QDropEvent* event) {
-    QStringList files;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile()) {
-            files << url.toLocalFile();
-        }
-    }
-    event->acceptProposedAction();
-    if (dropped) {
-        dropped(files);
-    }
+    drops::takeDrop(event, dropped);
 }
 
 } // namespace bl
