@@ -41,6 +41,10 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    // Painted through a 32-bit image, as the dump is (qt_text_box_paint.cpp).
+    void paintEvent(QPaintEvent* event) override;
+    QPaintDevice* redirected(QPoint* offset) const override;
+    QPainter* sharedPainter() const override;
 
 private:
     void place();
@@ -51,6 +55,7 @@ private:
     double width_ = 0;
     double height_ = 0;
     bool settingText_ = false;
+    QPaintDevice* paintImage_ = nullptr; // the image painted into, while painting
 };
 
 } // namespace bl
