@@ -1,24 +1,76 @@
-// Saves one buffer through QtFiles::writeWhole, for tests that kill a save part way.
-// Usage: save_child PATH SIZE SEED. Prints "ready" just before the save starts and
-// "done MICROSECONDS" after it; exits 0 when the save succeeded.
+// Saves one buffer through QtFiles::writeWhole, for tests that kill a save part way or that
+// save as another user.
+// Usage: save_child [--as UID:GID[:GROUP,...]] PATH SIZE SEED
+//        save_child [--as UID:GID[:GROUP,...]] --read PATH
+// --as drops root's privileges first: that user, that group, those supplementary groups.
+// A save prints "ready" just before it starts and "done MICROSECONDS" after it; a read
+// prints "read SIZE". Exit 0 on success; 1 with "failed: REASON" on stderr otherwise.
 #include "qt_files.h"
+#include "qt_paths.h"
 #include "save_pattern.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <grp.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+bool becomeUser(const char* spec) {
+    const QStringList parts = QString::fromLatin1(spec).split(QLatin1Char(':'));
+    if (parts.size() < 2 || parts.size() > 3) {
+        return false;
+    }
+    const auto uid = static_cast<uid_t>(parts[0].toUInt());
+    const auto gid = static_cast<gid_t>(parts[1].toUInt());
+    std::vector<gid_t> groups;
+    if (parts.size() == 3) {
+        for (const QString& g : parts[2].split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            groups.push_back(static_cast<gid_t>(g.toUInt()));
+        }
+    }
+    return ::setgroups(groups.size(), groups.data()) == 0 && ::setresgid(gid, gid, gid) == 0 &&
+           ::setresuid(uid, uid, uid) == 0 && ::geteuid() == uid;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: save_child [--as UID:GID[:GROUP,...]] PATH SIZE SEED\n"
+                         "       save_child [--as UID:GID[:GROUP,...]] --read PATH\n");
+    return 2;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: save_child PATH SIZE SEED\n");
-        return 2;
+    int arg = 1;
+    if (arg + 1 < argc && QByteArray(argv[arg]) == "--as") {
+        if (!becomeUser(argv[arg + 1])) {
+            std::perror("save_child: cannot become that user");
+            return 3;
+        }
+        arg += 2;
     }
-    const QString path = QString::fromLocal8Bit(argv[1]);
-    const bl::FileBytes bytes =
-        savePattern(std::strtoull(argv[2], nullptr, 10), std::atoi(argv[3]));
     bl::QtFiles files;
+    if (arg + 2 == argc && QByteArray(argv[arg]) == "--read") {
+        const bl::ReadResult r = files.readWhole(bl::decodePath(argv[arg + 1]));
+        if (!r.ok) {
+            std::fprintf(stderr, "failed: %s\n", qPrintable(r.error));
+            return 1;
+        }
+        std::printf("read %zu\n", r.bytes.size());
+        return 0;
+    }
+    if (arg + 3 != argc) {
+        return usage();
+    }
+    const QString path = bl::decodePath(argv[arg]);
+    const bl::FileBytes bytes =
+        savePattern(std::strtoull(argv[arg + 1], nullptr, 10), std::atoi(argv[arg + 2]));
     std::printf("ready\n");
     std::fflush(stdout);
     const auto start = std::chrono::steady_clock::now();
@@ -27,7 +79,7 @@ int main(int argc, char** argv) {
                             std::chrono::steady_clock::now() - start)
                             .count();
     if (!r.ok) {
-        std::fprintf(stderr, "save failed: %s\n", qPrintable(r.error));
+        std::fprintf(stderr, "failed: %s\n", qPrintable(r.error));
         return 1;
     }
     std::printf("done %lld\n", static_cast<long long>(micros));

@@ -1,9 +1,12 @@
 // A save killed at any moment leaves the file with exactly the old bytes or exactly the new.
+// It may leave its own temporary copy (".byteloom-" and six letters or digits) beside the
+// file, but nothing else.
 #include "save_pattern.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <thread>
+#include <utility>
 
 using namespace bl;
 
@@ -53,11 +57,24 @@ bool startChild(QProcess& child, const QString& path) {
     return child.readLine().trimmed() == "ready";
 }
 
-// Drops what a killed save may leave beside the file, so rounds do not pile up copies.
-void clearAround(const QString& dir, const QString& keep) {
-    for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden))
-        if (name != keep)
-            QFile::remove(QDir(dir).filePath(name));
+QStringList othersThan(const QString& dir, const QString& keep) {
+    QStringList names =
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.removeAll(keep);
+    return names;
+}
+
+// Drops what a killed save left beside the file, so rounds do not pile up copies; returns
+// how many of them were the save's own temporary copy and how many anything else.
+std::pair<int, int> clearAround(const QString& dir, const QString& keep) {
+    static const QRegularExpression own(QStringLiteral("^\\.byteloom-[A-Za-z0-9]{6}$"));
+    int temporaries = 0;
+    int others = 0;
+    for (const QString& name : othersThan(dir, keep)) {
+        ++(own.match(name).hasMatch() ? temporaries : others);
+        QFile::remove(QDir(dir).filePath(name));
+    }
+    return {temporaries, others};
 }
 
 } // namespace
@@ -87,13 +104,13 @@ void TestSaveKills::killedSaveIsNeverTorn() {
         QVERIFY2(line.startsWith("done "), line.constData());
         micros.push_back(line.mid(5).toLongLong());
         QVERIFY(outcomeOf(path, old, fresh) == Outcome::New);
+        QCOMPARE(othersThan(dir.path(), "f.bin"), QStringList()); // a finished save leaves none
     }
     std::sort(micros.begin(), micros.end());
     const long long saveMicros = std::max(micros[1], 1000LL);
 
-    int olds = 0, news = 0, torn = 0;
+    int olds = 0, news = 0, torn = 0, temporaries = 0, strays = 0;
     for (int i = 0; i < kPoints; ++i) {
-        clearAround(dir.path(), "f.bin");
         writeRaw(path, old);
         QProcess child;
         QVERIFY(startChild(child, path));
@@ -113,11 +130,15 @@ void TestSaveKills::killedSaveIsNeverTorn() {
             ++torn;
             break;
         }
+        const auto [t, o] = clearAround(dir.path(), "f.bin");
+        temporaries += t;
+        strays += o;
     }
     qInfo("kill sweep: save takes %lld us; %d kill points, %d left the old bytes, %d the new, "
-          "%d torn",
-          saveMicros, kPoints, olds, news, torn);
+          "%d torn; %d left a temporary copy, %d anything else",
+          saveMicros, kPoints, olds, news, torn, temporaries, strays);
     QCOMPARE(torn, 0);
+    QCOMPARE(strays, 0);
     // Both outcomes seen: the kills did land before and after the file was replaced.
     QVERIFY(olds > 0);
     QVERIFY(news > 0);

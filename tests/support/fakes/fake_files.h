@@ -1,9 +1,11 @@
 #pragma once
-// Files held in memory.
+// Files held in memory. Held to QtFiles by tests/document/test_files_contract.cpp: the same
+// situations give the same answers and the same reasons.
 #include "files.h"
 
 #include <QString>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace bl::fakes {
@@ -23,7 +25,10 @@ public:
     std::map<QString, FileBytes> content;
     // Files known only by their size, for sizes too large to keep in memory.
     std::map<QString, std::int64_t> sizeOnly;
-    bool failWrites = false;
+    std::set<QString> folders;
+    std::set<QString> unreadable; // files the user may not read
+    std::set<QString> unwritable; // files the user may not write
+    bool failWrites = false;      // as on a full disk
     std::vector<Write> writes;
 };
 

@@ -1,0 +1,524 @@
+// The Files interface as one table of situations, each run against QtFiles on disk and
+// against FakeFiles in memory, so that the fake cannot drift from the real thing. Rows the
+// fake cannot express (owners, groups, permission bits, ACLs, extended attributes) run on
+// QtFiles only, by users who are not root, in the second table.
+#include "fake_files.h"
+#include "file_attributes.h"
+#include "qt_files.h"
+#include "qt_paths.h"
+#include "save_pattern.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace bl;
+using namespace bl::test;
+
+namespace {
+
+// The user that the permission rows of the contract run as; it owns the rows' folder.
+constexpr uid_t kUser = 4321;
+constexpr std::size_t kOldSize = 3000;
+
+const QByteArray kLongName = QByteArray(251, 'n') + ".bin"; // 255 bytes, the longest name
+const QByteArray kLatin1Name = "caf\xE9.bin";               // not UTF-8
+
+QByteArray bytesOf(const FileBytes& b) {
+    return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
+}
+
+std::optional<QByteArray> readRaw(const QByteArray& name) {
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    QByteArray all;
+    char buf[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) {
+        all.append(buf, n);
+    }
+    ::close(fd);
+    return all;
+}
+
+bool writeRaw(const QByteArray& name, const FileBytes& bytes, mode_t mode = 0644) {
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0) {
+        return false;
+    }
+    const bool ok = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+    return ::close(fd) == 0 && ok;
+}
+
+// The names in a folder, as bytes, sorted.
+QByteArrayList entriesOf(const QByteArray& dir) {
+    QByteArrayList names;
+    if (DIR* d = ::opendir(dir.constData())) {
+        while (const dirent* e = ::readdir(d)) {
+            const QByteArray n(e->d_name);
+            if (n != "." && n != "..") {
+                names << n;
+            }
+        }
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct ChildResult {
+    bool ok = false;
+    QString error;
+};
+
+// Runs save_child as the given user ("UID:GID[:GROUP,...]"), to save (size and seed of the
+// pattern) or, without them, to read.
+ChildResult runChild(const QString& as, const QByteArray& path, std::optional<int> size,
+                     int seed = 2) {
+    QStringList args{QStringLiteral("--as"), as};
+    if (size) {
+        args << decodePath(path) << QString::number(*size) << QString::number(seed);
+    } else {
+        args << QStringLiteral("--read") << decodePath(path);
+    }
+    QProcess child;
+    child.start(QStringLiteral(SAVE_CHILD), args);
+    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit) {
+        return {false, QStringLiteral("the child did not finish")};
+    }
+    const QString err = QString::fromUtf8(child.readAllStandardError()).trimmed();
+    if (child.exitCode() == 0) {
+        return {true, {}};
+    }
+    return {false, err.startsWith(QLatin1String("failed: ")) ? err.mid(8) : err};
+}
+
+// One side of the contract: sets up a situation under a name, then asks it.
+class Subject {
+public:
+    virtual ~Subject() = default;
+    // kind: "file" (kOldSize bytes), "empty", "large" (16 MiB and one byte), "largest"
+    // (16 MiB), "folder", "readonly", "unreadable" (both owned by the row's user), "missing"
+    virtual bool make(const QString& kind, const QByteArray& name) = 0;
+    virtual QString pathOf(const QByteArray& name) = 0; // "" for the empty name
+    virtual bool exists(const QString& path) = 0;
+    virtual ReadResult read(const QString& path, bool asUser) = 0;
+    virtual WriteResult write(const QString& path, std::size_t size, bool asUser) = 0;
+    virtual std::optional<QByteArray> contentOf(const QByteArray& name) = 0;
+    // Whatever else the operation left beside the name (a temporary copy, say).
+    virtual QByteArrayList strays(const QByteArray& name) = 0;
+};
+
+class RealSubject : public Subject {
+public:
+    RealSubject() {
+        root_ = encodePath(dir_.path());
+        // The permission rows run as kUser, who owns the folder.
+        ok_ =
+            ::chmod(root_.constData(), 0755) == 0 && ::chown(root_.constData(), kUser, kUser) == 0;
+    }
+    bool ready() const { return ok_ && dir_.isValid(); }
+
+    bool make(const QString& kind, const QByteArray& name) override {
+        const QByteArray at = root_ + '/' + name;
+        if (kind == "missing") {
+            return true;
+        }
+        if (kind == "folder") {
+            return ::mkdir(at.constData(), 0755) == 0;
+        }
+        if (kind == "large" || kind == "largest") {
+            // Sparse: no data blocks for the size that matters.
+            const int fd = ::open(at.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            const off_t size = kind == "large" ? kMaxFileSize + 1 : kMaxFileSize;
+            const bool ok = fd >= 0 && ::ftruncate(fd, size) == 0;
+            return fd >= 0 && ::close(fd) == 0 && ok;
+        }
+        const mode_t mode = kind == "readonly" ? 0444 : kind == "unreadable" ? 0200 : 0644;
+        const FileBytes bytes = kind == "empty" ? FileBytes() : savePattern(kOldSize, 1);
+        return writeRaw(at, bytes) && ::chown(at.constData(), kUser, kUser) == 0 &&
+               ::chmod(at.constData(), mode) == 0;
+    }
+    QString pathOf(const QByteArray& name) override {
+        return name.isEmpty() ? QString() : decodePath(root_ + '/' + name);
+    }
+    bool exists(const QString& path) override { return files_.exists(path); }
+    ReadResult read(const QString& path, bool asUser) override {
+        if (!asUser) {
+            return files_.readWhole(path);
+        }
+        const ChildResult r = runChild(user(), encodePath(path), std::nullopt);
+        ReadResult result{r.ok, {}, r.error};
+        if (r.ok) { // what the child read is what is there
+            const QByteArray all = readRaw(encodePath(path)).value_or(QByteArray());
+            result.bytes.assign(all.begin(), all.end());
+        }
+        return result;
+    }
+    WriteResult write(const QString& path, std::size_t size, bool asUser) override {
+        if (!asUser) {
+            return files_.writeWhole(path, savePattern(size, 2));
+        }
+        const ChildResult r = runChild(user(), encodePath(path), int(size));
+        return WriteResult{r.ok, r.error};
+    }
+    std::optional<QByteArray> contentOf(const QByteArray& name) override {
+        return readRaw(root_ + '/' + name);
+    }
+    QByteArrayList strays(const QByteArray& name) override {
+        QByteArrayList all = entriesOf(root_);
+        all.removeAll(name);
+        return all;
+    }
+
+private:
+    static QString user() { return QStringLiteral("%1:%1").arg(kUser); }
+
+    QTemporaryDir dir_;
+    QByteArray root_;
+    bool ok_ = false;
+    QtFiles files_;
+};
+
+class FakeSubject : public Subject {
+public:
+    bool make(const QString& kind, const QByteArray& name) override {
+        const QString p = pathOf(name);
+        if (kind == "folder") {
+            files_.folders.insert(p);
+        } else if (kind == "large") {
+            files_.sizeOnly[p] = kMaxFileSize + 1;
+        } else if (kind == "largest") {
+            files_.content[p] = FileBytes(std::size_t(kMaxFileSize));
+        } else if (kind == "empty") {
+            files_.content[p] = FileBytes();
+        } else if (kind != "missing") {
+            files_.content[p] = savePattern(kOldSize, 1);
+            if (kind == "readonly") {
+                files_.unwritable.insert(p);
+            } else if (kind == "unreadable") {
+                files_.unreadable.insert(p);
+            }
+        }
+        return true;
+    }
+    QString pathOf(const QByteArray& name) override {
+        return name.isEmpty() ? QString() : QStringLiteral("/fake/") + decodePath(name);
+    }
+    bool exists(const QString& path) override { return files_.exists(path); }
+    ReadResult read(const QString& path, bool) override { return files_.readWhole(path); }
+    WriteResult write(const QString& path, std::size_t size, bool) override {
+        return files_.writeWhole(path, savePattern(size, 2));
+    }
+    std::optional<QByteArray> contentOf(const QByteArray& name) override {
+        const auto it = files_.content.find(pathOf(name));
+        if (it == files_.content.end()) {
+            return std::nullopt;
+        }
+        return bytesOf(it->second);
+    }
+    QByteArrayList strays(const QByteArray&) override { return {}; }
+
+private:
+    fakes::FakeFiles files_;
+};
+
+std::unique_ptr<Subject> subjectFor(const QString& which) {
+    if (which == "real") {
+        return std::make_unique<RealSubject>();
+    }
+    return std::make_unique<FakeSubject>();
+}
+
+bool isRealReady(Subject& s) {
+    auto* real = dynamic_cast<RealSubject*>(&s);
+    return !real || real->ready();
+}
+
+// --- the rows that only the real files can express ---
+
+struct Owner {
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+};
+
+enum class Placement { InPlace, Replaced, Either };
+
+struct OwnershipRow {
+    Owner folder;
+    Owner file;
+    bool attributes;    // the file has a user.* attribute and an ACL entry
+    bool folderDefault; // the folder has a default ACL, which new files inherit
+    QString saver;      // "UID:GID[:GROUP,...]"; empty: root, in this process
+    bool ok;
+    QString error;       // when not ok
+    Owner after;         // the file's owner, group and mode afterwards
+    Placement placement; // when ok
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(OwnershipRow)
+
+class TestFilesContract : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void contract_data();
+    void contract();
+    void ownership_data();
+    void ownership();
+};
+
+void TestFilesContract::initTestCase() {
+    if (::geteuid() != 0) {
+        QSKIP("the rows run as other users, which only root can start");
+    }
+}
+
+void TestFilesContract::contract_data() {
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("kind");       // what is there before (Subject::make)
+    QTest::addColumn<QByteArray>("name");    // its name, as bytes; empty: the empty path
+    QTest::addColumn<QString>("op");         // "exists", "read" or "write"
+    QTest::addColumn<bool>("asUser");        // done by the user who owns the folder, not root
+    QTest::addColumn<bool>("ok");            // for exists: the answer
+    QTest::addColumn<QString>("error");      // the reason, when not ok
+    QTest::addColumn<QString>("afterwards"); // the content then: "old", "new", "none", "-"
+
+    const QString tooLarge = "the file is larger than 16 MiB (16,777,216 bytes)";
+    const QString folder = "it is a folder, not a file";
+    const QString noName = "no file name was given";
+    const QByteArray f = "f.bin";
+    struct R {
+        const char* what;
+        QString kind;
+        QByteArray name;
+        QString op;
+        bool asUser;
+        bool ok;
+        QString error;
+        QString afterwards;
+    };
+    const std::vector<R> rows = {
+        {"exists: regular file", "file", f, "exists", false, true, {}, "old"},
+        {"exists: empty file", "empty", f, "exists", false, true, {}, "-"},
+        {"exists: read-only file", "readonly", f, "exists", false, true, {}, "old"},
+        {"exists: unreadable file", "unreadable", f, "exists", false, true, {}, "old"},
+        {"exists: folder", "folder", f, "exists", false, false, {}, "-"},
+        {"exists: missing", "missing", f, "exists", false, false, {}, "none"},
+        {"exists: empty path", "missing", "", "exists", false, false, {}, "-"},
+        {"exists: name not UTF-8", "file", kLatin1Name, "exists", false, true, {}, "old"},
+        {"read: file", "file", f, "read", false, true, {}, "old"},
+        {"read: largest file", "largest", f, "read", false, true, {}, "-"},
+        {"read: one byte too large", "large", f, "read", false, false, tooLarge, "-"},
+        {"read: empty file", "empty", f, "read", false, false, "the file is empty", "-"},
+        {"read: folder", "folder", f, "read", false, false, folder, "-"},
+        {"read: missing", "missing", f, "read", false, false, "No such file or directory", "none"},
+        {"read: empty path", "missing", "", "read", false, false, noName, "-"},
+        {"read: unreadable", "unreadable", f, "read", true, false, "Permission denied", "old"},
+        {"read: name not UTF-8", "file", kLatin1Name, "read", false, true, {}, "old"},
+        {"read: name of 255 bytes", "file", kLongName, "read", false, true, {}, "old"},
+        {"write: new file", "missing", f, "write:700", false, true, {}, "new"},
+        {"write: shorter than before", "file", f, "write:700", false, true, {}, "new"},
+        {"write: longer than before", "file", f, "write:10000", false, true, {}, "new"},
+        {"write: same length", "file", f, "write:3000", false, true, {}, "new"},
+        {"write: over an empty file", "empty", f, "write:5", false, true, {}, "new"},
+        {"write: over a file too large", "large", f, "write:700", false, true, {}, "new"},
+        {"write: by its owner", "file", f, "write:700", true, true, {}, "new"},
+        {"write: read-only file", "readonly", f, "write:700", true, false, "Permission denied",
+         "old"},
+        {"write: write-only file", "unreadable", f, "write:700", true, true, {}, "new"},
+        {"write: folder", "folder", f, "write:700", false, false, folder, "-"},
+        {"write: empty path", "missing", "", "write:700", false, false, noName, "-"},
+        {"write: name not UTF-8", "file", kLatin1Name, "write:700", false, true, {}, "new"},
+        {"write: new name not UTF-8", "missing", kLatin1Name, "write:700", false, true, {}, "new"},
+        {"write: name of 255 bytes", "file", kLongName, "write:700", true, true, {}, "new"},
+        {"write: new name of 255 bytes", "missing", kLongName, "write:700", false, true, {}, "new"},
+    };
+    for (const char* subject : {"real", "fake"}) {
+        for (const R& r : rows) {
+            QTest::addRow("%s, %s", subject, r.what)
+                << QString::fromLatin1(subject) << r.kind << r.name << r.op << r.asUser << r.ok
+                << r.error << r.afterwards;
+        }
+    }
+}
+
+void TestFilesContract::contract() {
+    QFETCH(QString, subject);
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, name);
+    QFETCH(QString, op);
+    QFETCH(bool, asUser);
+    QFETCH(bool, ok);
+    QFETCH(QString, error);
+    QFETCH(QString, afterwards);
+
+    std::unique_ptr<Subject> s = subjectFor(subject);
+    QVERIFY(isRealReady(*s));
+    QVERIFY(s->make(kind, name));
+    const QString path = s->pathOf(name);
+    const QByteArray old = bytesOf(savePattern(kOldSize, 1));
+    std::size_t written = 0;
+
+    if (op == "exists") {
+        QCOMPARE(s->exists(path), ok);
+    } else if (op == "read") {
+        const ReadResult r = s->read(path, asUser);
+        QCOMPARE(r.error, error);
+        QCOMPARE(r.ok, ok);
+        if (ok) {
+            QCOMPARE(bytesOf(r.bytes), kind == "largest" ? QByteArray(kMaxFileSize, '\0') : old);
+        } else {
+            QVERIFY(r.bytes.empty());
+        }
+    } else {
+        written = op.mid(6).toUInt();
+        const WriteResult w = s->write(path, written, asUser);
+        QCOMPARE(w.error, error);
+        QCOMPARE(w.ok, ok);
+    }
+    if (afterwards == "old") {
+        QCOMPARE(s->contentOf(name), std::optional<QByteArray>(old));
+    } else if (afterwards == "new") {
+        QCOMPARE(s->contentOf(name), std::optional<QByteArray>(bytesOf(savePattern(written, 2))));
+    } else if (afterwards == "none") {
+        QVERIFY(!s->contentOf(name).has_value());
+    }
+    QCOMPARE(s->strays(name), QByteArrayList());
+}
+
+void TestFilesContract::ownership_data() {
+    QTest::addColumn<OwnershipRow>("row");
+    constexpr uid_t a = 4321;     // owns the files
+    constexpr uid_t b = 4322;     // another user
+    constexpr gid_t team = 12345; // a group both may be in
+    const QString denied = "Permission denied";
+    using P = Placement;
+    // folder, file, attributes, folder default ACL, saver, ok, error, afterwards, placement
+    QTest::newRow("file writable, folder not: in place") << OwnershipRow{
+        {0, 0, 0755}, {a, a, 0644}, false, false, "4321:4321", true, {}, {a, a, 0644}, P::InPlace};
+    QTest::newRow("someone else's world-writable file in a sticky folder") << OwnershipRow{
+        {0, 0, 01777}, {a, a, 0666}, false, false, "4322:4322", true, {}, {a, a, 0666}, P::InPlace};
+    QTest::newRow("group-shared file, set-group-ID folder, saved by a member") << OwnershipRow{
+        {0, team, 02775}, {a, team, 0660}, false, false, "4322:4322:12345", true, {},
+        {a, team, 0660},  P::InPlace};
+    QTest::newRow("group-shared file, plain group folder, saved by a member")
+        << OwnershipRow{{0, team, 0775}, {a, team, 0660}, false, false, "4322:4322:12345", true, {},
+                        {a, team, 0660}, P::InPlace};
+    QTest::newRow("owner no longer in the file's group")
+        << OwnershipRow{{a, a, 0755}, {a, team, 0640}, false,     false, "4321:4321", true,
+                        {},           {a, team, 0640}, P::InPlace};
+    QTest::newRow("own file in own folder: replaced") << OwnershipRow{
+        {a, a, 0755}, {a, a, 0640}, false, false, "4321:4321", true, {}, {a, a, 0640}, P::Replaced};
+    QTest::newRow("attribute and ACL, saved by the owner") << OwnershipRow{
+        {a, a, 0755}, {a, a, 0640}, true, false, "4321:4321", true, {}, {a, a, 0640}, P::Either};
+    QTest::newRow("attribute and ACL, saved by root") << OwnershipRow{
+        {a, a, 0755}, {a, a, 0640}, true, false, "", true, {}, {a, a, 0640}, P::Either};
+    QTest::newRow("attribute and ACL, folder not writable") << OwnershipRow{
+        {0, 0, 0755}, {a, a, 0640}, true, false, "4321:4321", true, {}, {a, a, 0640}, P::InPlace};
+    QTest::newRow("attributes the owner may not read: in place") << OwnershipRow{
+        {a, a, 0755}, {a, a, 0200}, true, false, "4321:4321", true, {}, {a, a, 0200}, P::InPlace};
+    QTest::newRow("folder's default ACL does not reach a saved file") << OwnershipRow{
+        {a, a, 0755}, {a, a, 0644}, false, true, "4321:4321", true, {}, {a, a, 0644}, P::Either};
+    // Written in place by a user outside its group, the system itself drops the file's
+    // set-group-ID bit, and only a member may set it again.
+    QTest::newRow("set-group-ID file of a group the saver is not in")
+        << OwnershipRow{{a, a, 0755}, {a, team, 02755}, false,     false, "4321:4321", true,
+                        {},           {a, team, 0755},  P::InPlace};
+    QTest::newRow("root keeps someone else's owner and group") << OwnershipRow{
+        {a, a, 0755}, {b, team, 0604}, false, false, "", true, {}, {b, team, 0604}, P::Replaced};
+    QTest::newRow("own read-only file is refused")
+        << OwnershipRow{{a, a, 0755}, {a, a, 0444}, false,        false,    "4321:4321",
+                        false,        denied,       {a, a, 0444}, P::Either};
+    QTest::newRow("someone else's file in the saver's own folder is refused")
+        << OwnershipRow{{b, b, 0755}, {a, a, 0644}, false,        false,    "4322:4322",
+                        false,        denied,       {a, a, 0644}, P::Either};
+    QTest::newRow("group member without write permission is refused") << OwnershipRow{
+        {0, team, 02775}, {a, team, 0640}, false,    false, "4322:4322:12345", false,
+        denied,           {a, team, 0640}, P::Either};
+}
+
+void TestFilesContract::ownership() {
+    QFETCH(OwnershipRow, row);
+    QTemporaryDir tmp;
+    const QByteArray base = encodePath(tmp.path());
+    const QByteArray folder = base + "/shared";
+    const QByteArray file = folder + "/f.bin";
+    QVERIFY(::chmod(base.constData(), 0755) == 0);
+    QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+    QVERIFY(::chown(folder.constData(), row.folder.uid, row.folder.gid) == 0);
+    QVERIFY(::chmod(folder.constData(), row.folder.mode) == 0);
+    const QByteArray old = bytesOf(savePattern(kOldSize, 1));
+    QVERIFY(writeRaw(file, savePattern(kOldSize, 1)));
+    QVERIFY(::chown(file.constData(), row.file.uid, row.file.gid) == 0);
+    if (row.attributes) {
+        // A note of the user's own, and read access for one more user.
+        QVERIFY(setAttribute(file, "user.origin", "scanned 1998"));
+        QVERIFY2(setAttribute(file, "system.posix_acl_access",
+                              aclValue({{kAclUserObj, 6, kAclNoId},
+                                        {kAclUser, 4, 4322},
+                                        {kAclGroupObj, 4, kAclNoId},
+                                        {kAclMask, 4, kAclNoId},
+                                        {kAclOther, 0, kAclNoId}})),
+                 strerror(errno));
+    }
+    QVERIFY(::chmod(file.constData(), row.file.mode) == 0);
+    if (row.folderDefault) {
+        QVERIFY(setAttribute(folder, "system.posix_acl_default",
+                             aclValue({{kAclUserObj, 7, kAclNoId},
+                                       {kAclGroupObj, 5, kAclNoId},
+                                       {kAclGroup, 7, 12345},
+                                       {kAclMask, 7, kAclNoId},
+                                       {kAclOther, 5, kAclNoId}})));
+    }
+    struct stat before {};
+    QVERIFY(::stat(file.constData(), &before) == 0);
+    const auto attrsBefore = attributesOf(file);
+    QCOMPARE(attrsBefore.size(), row.attributes ? std::size_t(2) : std::size_t(0));
+
+    constexpr int kNewSize = 2500;
+    WriteResult w;
+    if (row.saver.isEmpty()) {
+        w = QtFiles().writeWhole(decodePath(file), savePattern(kNewSize, 2));
+    } else {
+        const ChildResult r = runChild(row.saver, file, kNewSize);
+        w = {r.ok, r.error};
+    }
+    QCOMPARE(w.error, row.ok ? QString() : row.error);
+    QCOMPARE(w.ok, row.ok);
+
+    struct stat after {};
+    QVERIFY(::stat(file.constData(), &after) == 0);
+    QCOMPARE(readRaw(file),
+             std::optional<QByteArray>(row.ok ? bytesOf(savePattern(kNewSize, 2)) : old));
+    QCOMPARE(after.st_uid, row.after.uid);
+    QCOMPARE(after.st_gid, row.after.gid);
+    QCOMPARE(after.st_mode & 07777, row.after.mode);
+    QCOMPARE(describeAttributes(attributesOf(file)), describeAttributes(attrsBefore));
+    if (row.placement == Placement::InPlace) {
+        QCOMPARE(after.st_ino, before.st_ino);
+    } else if (row.placement == Placement::Replaced) {
+        QVERIFY(after.st_ino != before.st_ino);
+    }
+    QCOMPARE(entriesOf(folder), QByteArrayList{"f.bin"}); // no temporary copy stays behind
+}
+
+QTEST_GUILESS_MAIN(TestFilesContract)
+#include "test_files_contract.moc"
