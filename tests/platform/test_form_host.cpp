@@ -189,9 +189,10 @@ void TestFormHost::dropAnywhereIsADropOnTheDump_data() {
     QTest::addColumn<QString>("place");
     QTest::addColumn<bool>("files"); // a file's URL and its text, or text alone
     QTest::addColumn<int>("modifiers");
-    const QStringList places{QStringLiteral("dump"),       QStringLiteral("surface frame"),
-                             QStringLiteral("hex editor"), QStringLiteral("char editor"),
-                             QStringLiteral("scroll bar"), QStringLiteral("below the surface")};
+    const QStringList places{
+        QStringLiteral("dump"),       QStringLiteral("surface frame"),
+        QStringLiteral("hex editor"), QStringLiteral("char editor"),
+        QStringLiteral("scroll bar"), QStringLiteral("strip below the surface")};
     for (const QString& place : places) {
         QTest::addRow("file on the %s", qPrintable(place)) << place << true << int(Qt::NoModifier);
         QTest::addRow("file on the %s, Shift-drag", qPrintable(place))
@@ -229,7 +230,7 @@ void TestFormHost::dropAnywhereIsADropOnTheDump() {
         {QStringLiteral("hex editor"), host.hexEditorWidget()->geometry().center()},
         {QStringLiteral("char editor"), host.charEditorWidget()->geometry().center()},
         {QStringLiteral("scroll bar"), host.scrollBarWidget()->geometry().center()},
-        {QStringLiteral("below the surface"),
+        {QStringLiteral("strip below the surface"),
          QPoint(300, host.surfaceWidget()->geometry().bottom() + 1)},
     };
     const QPoint target = at.value(place);
@@ -241,7 +242,7 @@ void TestFormHost::dropAnywhereIsADropOnTheDump() {
                             ? static_cast<QWidget*>(host.hexEditorWidget())
                             : static_cast<QWidget*>(host.charEditorWidget()));
     }
-    if (place == QLatin1String("below the surface")) {
+    if (place == QLatin1String("strip below the surface")) {
         QCOMPARE(under, nullptr);
     }
 

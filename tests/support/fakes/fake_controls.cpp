@@ -147,18 +147,24 @@ void FakeSurface::clear() {
     for (auto& row : chars_) {
         row.fill(QChar());
     }
+    for (auto& row : fills_) {
+        row.fill(kDumpBackground);
+    }
     x_ = 0;
     y_ = 0;
     ++clears_;
+}
+
+bool FakeSurface::cellCorner(double x, double y) {
+    return std::isfinite(x) && std::isfinite(y) && x == std::floor(x) && y == std::floor(y) &&
+           std::fmod(x, kCellWidth) == 0 && std::fmod(y, kCellHeight) == 0;
 }
 
 bool FakeSurface::onGrid(double x, double y, const char* what) {
     if (fontSize_ != 9) {
         return false; // the start-up text: not on the dump grid, not recorded
     }
-    const bool ok = std::isfinite(x) && std::isfinite(y) && x == std::floor(x) &&
-                    y == std::floor(y) && std::fmod(x, kCellWidth) == 0 &&
-                    std::fmod(y, kCellHeight) == 0;
+    const bool ok = cellCorner(x, y);
     if (!ok && offGrid_.isEmpty()) {
         offGrid_ = QStringLiteral("%1 at (%2, %3)").arg(QLatin1String(what)).arg(x).arg(y);
     }
@@ -176,11 +182,20 @@ void FakeSurface::print(const QString& text) {
             y_ += fontSize_;
             continue;
         }
-        if (grid) {
+        const QChar ch = text[i];
+        // Like the real surface: a surrogate pair takes one cell, and a blank (a
+        // control character prints one) leaves what the cell shows, as printed
+        // text sets its glyph's pixels only.
+        if (ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        }
+        const bool blank = ch.unicode() <= 0x20 || ch.unicode() == 0x7F;
+        if (grid && !blank) {
             const double col = x / kCellWidth;
             const double row = y_ / kCellHeight;
             if (col >= 0 && col < kCols && row >= 0 && row < kRows) {
-                chars_[static_cast<int>(row)][static_cast<int>(col)] = text[i];
+                chars_[static_cast<int>(row)][static_cast<int>(col)] = ch;
+                inks_[static_cast<int>(row)][static_cast<int>(col)] = fore_;
             }
         }
         x += kCellWidth * fontSize_ / 9;
@@ -193,8 +208,41 @@ void FakeSurface::setPosition(double x, double y) {
     y_ = y;
 }
 
-void FakeSurface::fillCells(double x, double y, int /*cells*/, Colorref /*color*/) {
+void FakeSurface::fillCells(double x, double y, int cells, Colorref color) {
+    // Fills do not depend on the font size; only the dump's are checked.
     onGrid(x, y, "fill");
+    if (!cellCorner(x, y)) {
+        return;
+    }
+    const int col = static_cast<int>(x / kCellWidth);
+    const int row = static_cast<int>(y / kCellHeight);
+    for (int c = col; c < col + cells; ++c) {
+        if (inside(c, row)) {
+            chars_[row][c] = QChar();
+            fills_[row][c] = color < 0 ? backColor() : color;
+        }
+    }
+}
+
+Colorref FakeSurface::inkAt(int col, int row) const {
+    return charAt(col, row).isNull() ? -1 : inks_[row][col];
+}
+
+Colorref FakeSurface::fillAt(int col, int row) const {
+    return inside(col, row) ? fills_[row][col] : backColor();
+}
+
+Qt::DropAction FakeSurface::drop(const QStringList& files, Qt::DropActions possible) {
+    Qt::DropAction taken = Qt::IgnoreAction;
+    if (possible & Qt::CopyAction) {
+        taken = Qt::CopyAction;
+    } else if (possible & Qt::LinkAction) {
+        taken = Qt::LinkAction;
+    }
+    if (taken != Qt::IgnoreAction && dropped) {
+        dropped(files);
+    }
+    return taken;
 }
 
 // ---- FakeScrollBar ----

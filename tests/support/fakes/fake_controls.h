@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <Qt>
 #include <array>
 #include <deque>
 
@@ -107,10 +108,25 @@ public:
     void removePicture() override { picture_ = false; }
 
     // The character printed last in a cell of the dump font, or a null QChar; cells
-    // outside kCols x kRows are not kept.
+    // outside kCols x kRows are not kept. Printed text is transparent: a blank (space
+    // or control character) leaves the cell as it was; a fill wipes its cells' text.
+    // A surrogate pair takes one cell (its first half is kept).
     QChar charAt(int col, int row) const {
-        return col >= 0 && col < kCols && row >= 0 && row < kRows ? chars_[row][col] : QChar();
+        return inside(col, row) ? chars_[row][col] : QChar();
     }
+    // The colour of the character in a cell, or -1 for none.
+    Colorref inkAt(int col, int row) const;
+    // The colour a cell was last filled with; the background until then.
+    Colorref fillAt(int col, int row) const;
+
+    // A drop as the user makes it: the dragged local files in order, and the actions
+    // the source offers (whatever it proposes). Taken as Copy, or Link when the source
+    // offers no Copy, and then raises dropped with the files; a source that offers
+    // only Move is refused and nothing is raised. Returns the action taken, or
+    // Qt::IgnoreAction.
+    Qt::DropAction drop(const QStringList& files,
+                        Qt::DropActions possible = Qt::CopyAction | Qt::MoveAction |
+                                                   Qt::LinkAction);
     int clears() const { return clears_; }
     bool hasPicture() const { return picture_; }
     // The first print or fill in the dump font that did not start on a cell corner.
@@ -118,8 +134,14 @@ public:
 
 private:
     bool onGrid(double x, double y, const char* what);
+    static bool cellCorner(double x, double y);
+    static bool inside(int col, int row) {
+        return col >= 0 && col < kCols && row >= 0 && row < kRows;
+    }
 
     std::array<std::array<QChar, kCols>, kRows> chars_{};
+    std::array<std::array<Colorref, kCols>, kRows> inks_{};
+    std::array<std::array<Colorref, kCols>, kRows> fills_{};
     double x_ = 0;
     double y_ = 0;
     Colorref fore_ = kDumpText;
