@@ -1,5 +1,7 @@
 // Reading and replacing whole files on disk.
+#include "file_attributes.h"
 #include "qt_files.h"
+#include "qt_paths.h"
 #include "save_pattern.h"
 
 #include <QDir>
@@ -8,7 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QProcess>
+
+#include <algorithm>
 #include <chrono>
+#include <dirent.h>
 #include <fcntl.h>
 #include <future>
 #include <sys/stat.h>
@@ -31,6 +37,34 @@ FileBytes readRaw(const QString& path) {
         return {};
     const QByteArray a = f.readAll();
     return FileBytes(a.begin(), a.end());
+}
+
+// For names that may not be UTF-8, which QFile and QDir cannot name.
+FileBytes readBytes(const QByteArray& name) {
+    FileBytes out;
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return out;
+    std::uint8_t buf[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0)
+        out.insert(out.end(), buf, buf + n);
+    ::close(fd);
+    return out;
+}
+
+QByteArrayList namesIn(const QByteArray& dir) {
+    QByteArrayList names;
+    if (DIR* d = ::opendir(dir.constData())) {
+        while (const dirent* e = ::readdir(d)) {
+            const QByteArray n(e->d_name);
+            if (n != "." && n != "..")
+                names << n;
+        }
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 QStringList listing(const QString& dir) {
@@ -83,6 +117,12 @@ private slots:
     void writeWholeRefuses();
     void faultLeavesOriginal_data();
     void faultLeavesOriginal();
+    void refusedRenameWritesInPlace();
+    void linksWithByteNamesResolveFromTheirFolder();
+    void linkLoopIsRefused();
+    void newFile_data();
+    void newFile();
+    void runningProgramIsReplaced();
 };
 
 // A name to read, made by the row: "file:N" a regular file of N bytes, "link:N" a symbolic
@@ -463,6 +503,129 @@ void TestQtFiles::faultLeavesOriginal() {
     const WriteResult again = files.writeWhole(path, fresh);
     QVERIFY2(again.ok, qPrintable(again.error));
     QVERIFY(readRaw(path) == fresh);
+}
+
+// A folder that lets the file be written but refuses the rename (as a sticky folder does
+// for someone else's file): the bytes go into the file itself.
+void TestQtFiles::refusedRenameWritesInPlace() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("f.bin");
+    writeRaw(path, savePattern(5000, 1));
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0604) == 0);
+    const ino_t inode = statOf(path).st_ino;
+
+    QtFiles files;
+    QtFiles::WriteFaults faults;
+    faults.refuseRename = true;
+    files.setWriteFaults(faults);
+    const FileBytes bytes = savePattern(3000, 2);
+    const WriteResult w = files.writeWhole(path, bytes);
+    QVERIFY2(w.ok, qPrintable(w.error));
+    QVERIFY(readRaw(path) == bytes);
+    QCOMPARE(statOf(path).st_ino, inode);
+    QCOMPARE(int(statOf(path).st_mode & 07777), 0604);
+    QCOMPARE(listing(dir.path()), QStringList{"f.bin"});
+}
+
+// A relative link target counts from the folder of the link that holds it, whatever the
+// current folder is; names are bytes all the way.
+void TestQtFiles::linksWithByteNamesResolveFromTheirFolder() {
+    QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(dir.path());
+    QVERIFY(::mkdir(root + "/a\xE9", 0755) == 0);
+    QVERIFY(::mkdir(root + "/b", 0755) == 0);
+    const QByteArray target = root + "/b/t\xE9.bin";
+    const QByteArray first = root + "/a\xE9/l1";
+    QVERIFY(::symlink("../b/l2", first.constData()) == 0);
+    QVERIFY(::symlink("t\xE9.bin", (root + "/b/l2").constData()) == 0);
+    const int fd = ::open(target.constData(), O_WRONLY | O_CREAT, 0640);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "old", 3), ssize_t(3));
+    ::close(fd);
+
+    const FileBytes bytes = savePattern(777, 2);
+    const WriteResult w = QtFiles().writeWhole(decodePath(first), bytes);
+    QVERIFY2(w.ok, qPrintable(w.error));
+    QVERIFY(readBytes(target) == bytes);
+    struct stat st {};
+    QVERIFY(::lstat(first.constData(), &st) == 0 && S_ISLNK(st.st_mode));
+    QVERIFY(::lstat((root + "/b/l2").constData(), &st) == 0 && S_ISLNK(st.st_mode));
+    QVERIFY(::lstat(target.constData(), &st) == 0 && S_ISREG(st.st_mode));
+    QCOMPARE(int(st.st_mode & 07777), 0640);
+    // Nothing was made beside the first link, where a target read from the wrong folder
+    // would land.
+    QCOMPARE(namesIn(root + "/a\xE9"), QByteArrayList{"l1"});
+}
+
+void TestQtFiles::linkLoopIsRefused() {
+    QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(dir.path());
+    QVERIFY(::symlink("l2", (root + "/l1").constData()) == 0);
+    QVERIFY(::symlink("l1", (root + "/l2").constData()) == 0);
+    const WriteResult w = QtFiles().writeWhole(decodePath(root + "/l1"), savePattern(10, 1));
+    QVERIFY(!w.ok);
+    QCOMPARE(w.error, QStringLiteral("Too many levels of symbolic links"));
+    QCOMPARE(listing(dir.path()), (QStringList{"l1", "l2"}));
+}
+
+// A new file gets what any file made here gets: the umask, and the folder's default ACL.
+void TestQtFiles::newFile_data() {
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<bool>("defaultAcl");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("umask 022") << 022 << false << 0644;
+    QTest::newRow("umask 077") << 077 << false << 0600;
+    QTest::newRow("umask 002") << 002 << false << 0664;
+    QTest::newRow("folder with a default ACL") << 077 << true << 0660;
+}
+
+void TestQtFiles::newFile() {
+    QFETCH(int, umask);
+    QFETCH(bool, defaultAcl);
+    QFETCH(int, mode);
+
+    QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(dir.path());
+    const QByteArray acl = bl::test::aclValue({{bl::test::kAclUserObj, 7, bl::test::kAclNoId},
+                                               {bl::test::kAclGroupObj, 0, bl::test::kAclNoId},
+                                               {bl::test::kAclGroup, 6, 12345},
+                                               {bl::test::kAclMask, 6, bl::test::kAclNoId},
+                                               {bl::test::kAclOther, 0, bl::test::kAclNoId}});
+    if (defaultAcl) {
+        QVERIFY(bl::test::setAttribute(root, "system.posix_acl_default", acl));
+    }
+    const QByteArray name = root + "/new\xE9.bin";
+    const mode_t before = ::umask(mode_t(umask));
+    const WriteResult w = QtFiles().writeWhole(decodePath(name), savePattern(100, 2));
+    ::umask(before);
+    QVERIFY2(w.ok, qPrintable(w.error));
+    struct stat st {};
+    QVERIFY(::stat(name.constData(), &st) == 0);
+    QCOMPARE(int(st.st_mode & 07777), mode);
+    const auto attrs = bl::test::attributesOf(name);
+    QCOMPARE(attrs.count("system.posix_acl_access"), std::size_t(defaultAcl ? 1 : 0));
+    QCOMPARE(namesIn(root), QByteArrayList{"new\xE9.bin"});
+}
+
+// A program that is running cannot be written, only replaced; the running copy goes on.
+void TestQtFiles::runningProgramIsReplaced() {
+    QTemporaryDir dir;
+    const QString program = dir.filePath("sleeper");
+    QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), program));
+    QVERIFY(::chmod(QFile::encodeName(program).constData(), 0755) == 0);
+    QProcess running;
+    running.start(program, {QStringLiteral("30")});
+    QVERIFY(running.waitForStarted());
+    const ino_t inode = statOf(program).st_ino;
+
+    const FileBytes bytes = savePattern(4000, 2);
+    const WriteResult w = QtFiles().writeWhole(program, bytes);
+    running.kill();
+    running.waitForFinished();
+    QVERIFY2(w.ok, qPrintable(w.error));
+    QVERIFY(readRaw(program) == bytes);
+    QVERIFY(statOf(program).st_ino != inode);
+    QCOMPARE(int(statOf(program).st_mode & 07777), 0755);
 }
 
 QTEST_GUILESS_MAIN(TestQtFiles)

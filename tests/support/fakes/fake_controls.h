@@ -111,9 +111,7 @@ public:
     // outside kCols x kRows are not kept. Printed text is transparent: a blank (space
     // or control character) leaves the cell as it was; a fill wipes its cells' text.
     // A surrogate pair takes one cell (its first half is kept).
-    QChar charAt(int col, int row) const {
-        return inside(col, row) ? chars_[row][col] : QChar();
-    }
+    QChar charAt(int col, int row) const { return inside(col, row) ? chars_[row][col] : QChar(); }
     // The colour of the character in a cell, or -1 for none.
     Colorref inkAt(int col, int row) const;
     // The colour a cell was last filled with; the background until then.
@@ -124,9 +122,9 @@ public:
     // offers no Copy, and then raises dropped with the files; a source that offers
     // only Move is refused and nothing is raised. Returns the action taken, or
     // Qt::IgnoreAction.
-    Qt::DropAction drop(const QStringList& files,
-                        Qt::DropActions possible = Qt::CopyAction | Qt::MoveAction |
-                                                   Qt::LinkAction);
+    static constexpr Qt::DropActions kEveryAction =
+        Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    Qt::DropAction drop(const QStringList& files, Qt::DropActions possible = kEveryAction);
     int clears() const { return clears_; }
     bool hasPicture() const { return picture_; }
     // The first print or fill in the dump font that did not start on a cell corner.
