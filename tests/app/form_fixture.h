@@ -9,12 +9,18 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QColor>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -174,6 +180,61 @@ public:
     }
     bool looksPlain(int offsetOnPage) const {
         return hexCellPlain(offsetOnPage) && charCellPlain(offsetOnPage);
+    }
+
+    // How a drop went: whether the window took the drag (so the drop was made), what
+    // the source proposed and what the window answered the drop with.
+    struct DropOutcome {
+        bool taken = false;
+        Qt::DropAction proposed = Qt::IgnoreAction;
+        Qt::DropAction action = Qt::IgnoreAction;
+    };
+
+    // Drags `data` onto a point of the window (its pixels) and drops it there as the
+    // windowing system does: the window routes enter and move to the widget under the
+    // point, and the drop follows only when the move was accepted. The source proposes
+    // Move with Shift held, Copy with Ctrl, Link with both or with Alt.
+    DropOutcome dropAt(QPoint at, const QMimeData& data, Qt::DropActions offered,
+                       Qt::KeyboardModifiers mods) {
+        QWindow* window = host.windowHandle();
+        DropOutcome outcome;
+        QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, mods);
+        QCoreApplication::sendEvent(window, &enter);
+        const Qt::DropAction entered = enter.isAccepted() ? enter.dropAction() : Qt::IgnoreAction;
+        QDragMoveEvent move(at, offered, &data, Qt::LeftButton, mods);
+        if (entered != Qt::IgnoreAction && (offered & entered)) {
+            move.setDropAction(entered);
+            move.accept();
+        }
+        QCoreApplication::sendEvent(window, &move);
+        if (!move.isAccepted() || move.dropAction() == Qt::IgnoreAction) {
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(window, &leave);
+            return outcome;
+        }
+        QDropEvent drop(at, offered, &data, Qt::LeftButton, mods);
+        outcome.taken = true;
+        outcome.proposed = drop.proposedAction();
+        QCoreApplication::sendEvent(window, &drop);
+        outcome.action = drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+        return outcome;
+    }
+
+    // A key pressed on the keyboard, sent where the window sends it: to the widget with
+    // the focus, or to the window itself when none has it (shortcuts are tried first).
+    // Characters outside ASCII go as text.
+    QWidget* keyTarget() {
+        return QApplication::focusWidget() ? QApplication::focusWidget() : &host;
+    }
+    void pressKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(keyTarget(), key, mods);
+    }
+    void pressChar(QChar ch, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        if (ch.unicode() < 128) {
+            QTest::keyClick(keyTarget(), ch.toLatin1(), mods);
+        } else {
+            QTest::sendKeyEvent(QTest::Click, keyTarget(), Qt::Key_unknown, QString(ch), mods);
+        }
     }
 
     QTemporaryDir dir;

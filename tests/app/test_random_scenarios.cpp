@@ -1,5 +1,6 @@
-// Seeded random scenarios on the real form: clicks, keys, pastes, paging, jumps,
-// saves and loads, each step checked against a plain model kept by the test.
+// Seeded random scenarios on the real form: clicks, keys (also while no editor is
+// shown), pastes, paging, jumps, saves, drops through the window and the questions,
+// each step checked against a plain model kept by the test.
 //
 // BYTELOOM_SCENARIOS sets how many seeds to run (default 300), BYTELOOM_FIRST_SEED
 // the first one (default 1). A failing seed is printed; add it to kRegressionSeeds.
@@ -9,6 +10,8 @@
 #include "code_pages.h"
 
 #include <QRandomGenerator>
+#include <QUrl>
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <utility>
@@ -16,6 +19,7 @@
 using bl::test::EditorModel;
 using bl::test::FormFixture;
 using bl::test::ScenarioModel;
+using Focus = bl::test::ScenarioModel::Focus;
 
 namespace {
 
@@ -28,6 +32,23 @@ const std::vector<std::pair<const char*, quint32>> kRegressionSeeds = {
 
 const QString kOverwriteQuestion =
     QStringLiteral("File Already Exists\r\n\r\nAre you sure you wish to overwrite existing file?");
+
+// Escape and the box's close button at a Yes/No question are scripted once the dialog
+// double can press them; they are drawn either way, so a seed keeps its steps.
+constexpr bool kQuestionsTakeEscape = false;
+
+QString actionName(Qt::DropAction a) {
+    switch (a) {
+    case Qt::CopyAction:
+        return QStringLiteral("Copy");
+    case Qt::MoveAction:
+        return QStringLiteral("Move");
+    case Qt::LinkAction:
+        return QStringLiteral("Link");
+    default:
+        return QStringLiteral("none");
+    }
+}
 
 class Scenario {
 public:
@@ -47,14 +68,18 @@ private:
     void click();
     void clickIntoEditor();
     void typeKey();
+    void strayKey();
+    void modifiedKey();
     void paste();
     void scroll();
     void prepare(int index);
     void command(int index);
     void jump();
     void saveAs();
-    void loadAnother();
+    void drop();
+    QPoint dropPoint();
     void askAboutUnsaved();
+    void answerQuestion(bool yes);
     QString check(const QString& what);
 
     quint32 seed_;
@@ -64,6 +89,7 @@ private:
     int files_ = 0;
     QString last_;
     bool mayHaveWritten_ = true;
+    QString dropFault_; // what the last drop answered that it must not
 };
 
 QString Scenario::makeFile() {
@@ -111,7 +137,7 @@ void Scenario::step() {
     } else if (r < 93) {
         command(pick(3));
     } else {
-        loadAnother();
+        drop();
     }
 }
 
@@ -181,35 +207,39 @@ void Scenario::clickIntoEditor() {
     QTest::mouseClick(widget, Qt::LeftButton);
     QTest::keyClick(widget, end ? Qt::Key_End : Qt::Key_Home);
     editor.caret = end ? static_cast<int>(editor.text.size()) : 0;
-    m_.focused = hexSide ? 1 : 2;
+    m_.focus = hexSide ? Focus::Hex : Focus::Chr;
 }
 
+// A key pressed on the keyboard: it goes where the focus is, an open editor or not.
 void Scenario::typeKey() {
-    QWidget* focus = QApplication::focusWidget();
     EditorModel* editor = nullptr;
-    if (m_.focused == 1 && focus == f_.hexEditor() && m_.hex.visible) {
+    if (m_.focus == Focus::Hex && m_.hex.visible) {
         editor = &m_.hex;
-    } else if (m_.focused == 2 && focus == f_.charEditor() && m_.chr.visible) {
+    } else if (m_.focus == Focus::Chr && m_.chr.visible) {
         editor = &m_.chr;
     }
     if (!editor) {
-        last_ = QStringLiteral("key skipped: no editor has the focus");
+        strayKey();
         return;
     }
     const int kind = pick(100);
     if (kind < 10) {
         last_ = QStringLiteral("Backspace");
-        QTest::keyClick(focus, Qt::Key_Backspace);
+        f_.pressKey(Qt::Key_Backspace);
         m_.backspace(*editor);
         return;
     }
     if (kind < 16) {
         const bool down = chance(50);
         last_ = down ? QStringLiteral("Page Down") : QStringLiteral("Page Up");
-        QTest::keyClick(focus, down ? Qt::Key_PageDown : Qt::Key_PageUp);
+        f_.pressKey(down ? Qt::Key_PageDown : Qt::Key_PageUp);
         if (editor == &m_.hex) {
             m_.pageKey(down);
         }
+        return;
+    }
+    if (kind < 22) {
+        modifiedKey();
         return;
     }
     static const QString kHex = QStringLiteral("0123456789abcdefABCDEF");
@@ -217,7 +247,7 @@ void Scenario::typeKey() {
         QStringLiteral("ghxzGZ!#. ~") + QChar(0xE9) + QChar(0x20AC) + QChar(0x03A9) + QChar(0x2554);
     const QChar ch = kind < 70 ? kHex[pick(kHex.size())] : kOther[pick(kOther.size())];
     last_ = QStringLiteral("type '%1' (U+%2)").arg(ch).arg(ch.unicode(), 4, 16, QLatin1Char('0'));
-    FormFixture::type(QString(ch));
+    f_.pressChar(ch);
     if (editor == &m_.hex) {
         if (bl::test::isHexDigit(ch)) {
             m_.typeHex(ch);
@@ -227,10 +257,64 @@ void Scenario::typeKey() {
     }
 }
 
+// A key while no editor is shown: the scroll bar, if it has the focus, turns one page
+// for its own page and arrow keys; nothing else changes a byte or a change list.
+void Scenario::strayKey() {
+    const int kind = pick(100);
+    const QString where = m_.focus == Focus::ScrollBar ? QStringLiteral("the scroll bar")
+                                                       : QStringLiteral("the window");
+    if (kind < 30) {
+        const bool down = chance(50);
+        const bool page = chance(70);
+        static const Qt::Key kKeys[2][2] = {{Qt::Key_Up, Qt::Key_Down},
+                                            {Qt::Key_PageUp, Qt::Key_PageDown}};
+        last_ = QStringLiteral("%1 %2 to %3")
+                    .arg(page ? QStringLiteral("Page") : QStringLiteral("arrow"),
+                         down ? QStringLiteral("Down") : QStringLiteral("Up"), where);
+        f_.pressKey(kKeys[page ? 1 : 0][down ? 1 : 0]);
+        if (m_.focus == Focus::ScrollBar) {
+            m_.pageKey(down);
+        }
+        return;
+    }
+    if (kind < 40) {
+        last_ = QStringLiteral("Backspace to %1").arg(where);
+        f_.pressKey(Qt::Key_Backspace);
+        return;
+    }
+    static const QString kKeys = QStringLiteral("0123456789abcdefABCDEF4f12gz. ") + QChar(0xE9);
+    const QChar ch = kKeys[pick(kKeys.size())];
+    last_ = QStringLiteral("type '%1' to %2").arg(ch).arg(where);
+    f_.pressChar(ch);
+}
+
+// Alt with a key, and the undo and redo keys, in an open editor: none of them types or
+// takes anything back.
+void Scenario::modifiedKey() {
+    const int kind = pick(5);
+    if (kind < 2) {
+        static const QString kKeys = QStringLiteral("0123456789abcdefAFxz");
+        const QChar ch = kKeys[pick(kKeys.size())];
+        last_ = QStringLiteral("Alt+%1").arg(ch);
+        f_.pressChar(ch, Qt::AltModifier);
+        return;
+    }
+    static const std::pair<Qt::KeyboardModifiers, Qt::Key> kUndoRedo[] = {
+        {Qt::ControlModifier, Qt::Key_Z},
+        {Qt::ControlModifier, Qt::Key_Y},
+        {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z}};
+    const auto& [mods, key] = kUndoRedo[kind - 2];
+    last_ = QStringLiteral("Ctrl+%1%2")
+                .arg(mods & Qt::ShiftModifier ? QStringLiteral("Shift+") : QString())
+                .arg(QChar(key));
+    f_.pressKey(key, mods);
+}
+
 void Scenario::paste() {
-    QLineEdit* widget = m_.focused == 1 ? f_.hexEditor() : f_.charEditor();
-    EditorModel& editor = m_.focused == 1 ? m_.hex : m_.chr;
-    if (m_.focused == 0 || !editor.visible || QApplication::focusWidget() != widget) {
+    const bool hexSide = m_.focus == Focus::Hex;
+    QLineEdit* widget = hexSide ? f_.hexEditor() : f_.charEditor();
+    EditorModel& editor = hexSide ? m_.hex : m_.chr;
+    if ((!hexSide && m_.focus != Focus::Chr) || !editor.visible) {
         last_ = QStringLiteral("paste skipped");
         return;
     }
@@ -242,7 +326,7 @@ void Scenario::paste() {
     last_ = QStringLiteral("paste \"%1\" over all").arg(text);
     widget->selectAll();
     widget->insert(text);
-    if (m_.focused == 1) {
+    if (hexSide) {
         m_.pasteHex(text);
     } else {
         m_.pasteChar(text);
@@ -330,9 +414,9 @@ void Scenario::saveAs() {
         std::advance(it, pick(static_cast<int>(m_.disk.size())));
         target = it->first;
         const bool yes = chance(60);
-        f_.dialogs.answerMessages({yes ? bl::kAnswerYes : bl::kAnswerNo});
+        last_ += QStringLiteral(": onto %1,").arg(target);
+        answerQuestion(yes);
         m_.messages << kOverwriteQuestion;
-        last_ += QStringLiteral(": onto %1, %2").arg(target, yes ? "Yes" : "No");
         f_.dialogs.answerSaveDialogs({bl::FileDialogAnswer{true, target, 1}});
         if (!yes) {
             return;
@@ -350,39 +434,153 @@ void Scenario::askAboutUnsaved() {
         return;
     }
     const bool yes = chance(50);
-    f_.dialogs.answerMessages({yes ? bl::kAnswerYes : bl::kAnswerNo});
+    last_ += QStringLiteral(", the unsaved-changes question:");
+    answerQuestion(yes);
     m_.messages << bl::kMsgUnsavedChanges;
-    last_ += yes ? QStringLiteral(", Yes to saving") : QStringLiteral(", No to saving");
     if (yes) {
         m_.saved(m_.path);
     }
 }
 
-void Scenario::loadAnother() {
-    QString target;
-    const int what = pick(3);
-    if (what == 0 && !m_.path.isEmpty()) {
-        target = m_.path; // the same file again
-    } else if (what == 1) {
-        target = makeFile();
-    } else {
+// Scripts a Yes/No question: now and then a few presses of Escape or of the box's close
+// button first, which do nothing (the box waits), then the answer.
+void Scenario::answerQuestion(bool yes) {
+    QStringList presses;
+    const int count = chance(40) ? 1 + pick(3) : 0;
+    for (int i = 0; i < count; ++i) {
+        presses << (chance(50) ? QStringLiteral("Escape") : QStringLiteral("close"));
+    }
+    if (kQuestionsTakeEscape && !presses.isEmpty()) {
+        last_ += QStringLiteral(" %1,").arg(presses.join(QStringLiteral(", ")));
+    }
+    f_.dialogs.answerMessages({yes ? bl::kAnswerYes : bl::kAnswerNo});
+    last_ += yes ? QStringLiteral(" Yes") : QStringLiteral(" No");
+}
+
+// Where on the window a drop lands: the dump, an open editor, the scroll bar, or any
+// point of the window.
+QPoint Scenario::dropPoint() {
+    const int where = pick(10);
+    QWidget* over = nullptr;
+    if (where < 3 && f_.hexEditor()->isVisible()) {
+        over = f_.hexEditor();
+    } else if (where < 4 && f_.charEditor()->isVisible()) {
+        over = f_.charEditor();
+    } else if (where < 5 && f_.scrollBar()->isVisible()) {
+        over = f_.scrollBar();
+    } else if (where < 9) {
+        over = f_.host.surfaceWidget();
+    }
+    const QRect r = over ? over->geometry() : f_.host.rect();
+    return r.topLeft() + QPoint(pick(r.width()), pick(r.height()));
+}
+
+// A drag from a file manager dropped on the window. The first file of the drop opens
+// (after the question about unsaved edits); a folder, a missing file or a drag without
+// files changes nothing. Whatever the source proposes (Shift-drag: Move), the window
+// answers Copy or Link, never Move, so the source keeps its file.
+void Scenario::drop() {
+    QStringList paths;
+    const auto onDisk = [this] {
         auto it = m_.disk.begin();
         std::advance(it, pick(static_cast<int>(m_.disk.size())));
-        target = it->first;
+        return it->first;
+    };
+    const int what = pick(20);
+    if (what < 4 && !m_.path.isEmpty()) {
+        paths = {m_.path}; // the same file again
+    } else if (what < 10) {
+        paths = {makeFile()};
+    } else if (what < 16) {
+        paths = {onDisk()};
+    } else if (what == 16) {
+        paths = {f_.dir.path()};
+    } else if (what == 17) {
+        paths = {f_.path(QStringLiteral("missing.bin"))};
+    } else if (what == 18) {
+        paths = {onDisk(), onDisk(), makeFile()};
     }
-    last_ = QStringLiteral("drop %1").arg(target);
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& p : paths) {
+        urls << QUrl::fromLocalFile(p);
+    }
+    if (!urls.isEmpty()) {
+        data.setUrls(urls);
+    }
+    if (urls.isEmpty() || chance(30)) {
+        data.setText(paths.isEmpty() ? QStringLiteral("some text") : paths.join('\n'));
+    }
+    const Qt::DropActions all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    const Qt::DropActions kOffers[] = {all,
+                                       all,
+                                       all,
+                                       all,
+                                       all,
+                                       Qt::CopyAction | Qt::MoveAction,
+                                       Qt::CopyAction | Qt::MoveAction,
+                                       Qt::MoveAction | Qt::LinkAction,
+                                       Qt::CopyAction,
+                                       Qt::MoveAction};
+    const Qt::DropActions offered = kOffers[pick(10)];
+    static const Qt::KeyboardModifiers kMods[] = {Qt::NoModifier,
+                                                  Qt::ShiftModifier,
+                                                  Qt::ShiftModifier,
+                                                  Qt::ControlModifier,
+                                                  Qt::ControlModifier | Qt::ShiftModifier,
+                                                  Qt::AltModifier};
+    const Qt::KeyboardModifiers mods = kMods[pick(6)];
+    const QPoint at = dropPoint();
+    last_ = QStringLiteral("drop [%1] at (%2, %3), offering %4, mods %5")
+                .arg(paths.join(QStringLiteral(", ")))
+                .arg(at.x())
+                .arg(at.y())
+                .arg(int(offered))
+                .arg(int(mods));
+    // Taken: a drag of files from a source that lets the file be copied or linked.
+    const bool taken = !urls.isEmpty() && (offered & (Qt::CopyAction | Qt::LinkAction));
+    const bool opens = taken && m_.disk.count(paths.front()) > 0;
     mayHaveWritten_ = true;
-    if (!m_.path.isEmpty()) {
+    if (opens && !m_.path.isEmpty()) {
         askAboutUnsaved();
     }
-    f_.host.picDisp().dropped({target});
-    m_.load(target);
+    const FormFixture::DropOutcome outcome = f_.dropAt(at, data, offered, mods);
+    last_ += QStringLiteral(", %1 proposed, answered %2")
+                 .arg(actionName(outcome.proposed), actionName(outcome.action));
+    if (opens) {
+        m_.load(paths.front());
+    }
+    if (outcome.action == Qt::MoveAction) {
+        dropFault_ = QStringLiteral("the drop was answered Move");
+    } else if (taken && (!outcome.taken || !(offered & outcome.action))) {
+        dropFault_ = QStringLiteral("the drop was not taken as Copy or Link");
+    } else if (!taken && outcome.action != Qt::IgnoreAction) {
+        dropFault_ = QStringLiteral("a drop without a file to copy was taken");
+    }
 }
 
 QString Scenario::check(const QString& what) {
     const auto fail = [&](const QString& why) {
         return QStringLiteral("seed %1, step %2 (%3): %4").arg(seed_).arg(stepsDone).arg(what, why);
     };
+    if (!dropFault_.isEmpty()) {
+        return fail(std::exchange(dropFault_, QString()));
+    }
+    static const char* const kFocusNames[] = {"the window", "the hex editor",
+                                              "the character editor", "the scroll bar"};
+    QWidget* const focusWanted[] = {nullptr, f_.hexEditor(), f_.charEditor(), f_.scrollBar()};
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == &f_.host) {
+        focus = nullptr;
+    }
+    if (focus != focusWanted[static_cast<int>(m_.focus)]) {
+        const auto* at = std::find(std::begin(focusWanted), std::end(focusWanted), focus);
+        return fail(QStringLiteral("the focus is on %1, expected %2")
+                        .arg(at == std::end(focusWanted)
+                                 ? QString::fromLatin1(focus->metaObject()->className())
+                                 : QString::fromLatin1(kFocusNames[at - focusWanted]))
+                        .arg(QString::fromLatin1(kFocusNames[static_cast<int>(m_.focus)])));
+    }
     const bl::FormState& st = f_.st();
     if (st.LoadedFile != m_.path) {
         return fail(QStringLiteral("LoadedFile %1, expected %2").arg(st.LoadedFile, m_.path));

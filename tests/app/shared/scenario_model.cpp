@@ -30,7 +30,7 @@ void ScenarioModel::load(const QString& file) {
     maxPage = (length() + 511) / 512 - 1;
     lists.assign(static_cast<size_t>(maxPage) + 1, {});
     changed = false;
-    hex.visible = chr.visible = false;
+    hideEditors();
     selected = -1;
     page = 0;
     hexYellow.clear();
@@ -38,7 +38,7 @@ void ScenarioModel::load(const QString& file) {
 }
 
 void ScenarioModel::drawPage() {
-    hex.visible = chr.visible = false;
+    hideEditors();
     hexYellow.clear();
     charYellow.clear();
     for (int offset : lists[static_cast<size_t>(page)]) {
@@ -81,7 +81,7 @@ void ScenarioModel::selectByte(int offset, bool isSelected) {
 }
 
 void ScenarioModel::clearSelection(bool forget) {
-    hex.visible = chr.visible = false;
+    hideEditors();
     if (forget) {
         selected = -1;
         return;
@@ -101,7 +101,7 @@ void ScenarioModel::editByte(int offset) {
     }
     const int d = offset - top();
     hex = EditorModel{true, d / 16, d % 16, hexText(byte(offset)), 0};
-    focused = 1;
+    focus = Focus::Hex;
 }
 
 void ScenarioModel::editChar(int row, int col) {
@@ -111,7 +111,7 @@ void ScenarioModel::editChar(int row, int col) {
     }
     selectByte(offset, true);
     chr = EditorModel{true, row, col, displayText(byte(offset)), 0};
-    focused = 2;
+    focus = Focus::Chr;
 }
 
 bool ScenarioModel::mouseDown(bool left, bool modifier, int column, int row, int col) {
@@ -278,6 +278,13 @@ void ScenarioModel::pageKey(bool down) {
         setPage(page - 1);
     } else if (down && page != maxPage) {
         setPage(page + 1);
+    }
+}
+
+void ScenarioModel::hideEditors() {
+    hex.visible = chr.visible = false;
+    if (focus == Focus::Hex || focus == Focus::Chr) {
+        focus = Focus::ScrollBar;
     }
 }
 

@@ -35,7 +35,10 @@ struct ScenarioModel {
     // Screen
     EditorModel hex;
     EditorModel chr;
-    int focused = 0; // 0 none, 1 hex editor, 2 character editor: the last one given the focus
+    // Where the keys go. An editor that is hidden while it has the focus hands it to
+    // the scroll bar; with no file loaded nothing in the window has it.
+    enum class Focus { Window, Hex, Chr, ScrollBar };
+    Focus focus = Focus::Window;
     std::set<int> hexYellow;  // offsets whose hex cell is yellow
     std::set<int> charYellow; // offsets whose character cell is yellow
     // Outside
@@ -68,7 +71,9 @@ struct ScenarioModel {
     void pasteChar(const QString& text);
     void commitHex();
     void commitChar();
+    // Page Up/Down in the hex editor, and the scroll bar's own keys that turn one page.
     void pageKey(bool down);
+    void hideEditors();
 
     void saved(const QString& file);
 };
