@@ -1,0 +1,154 @@
+#!/usr/bin/python3
+"""End-to-end test of saving by a user who is not root.
+
+Each case makes a folder and a file with the owners and modes of a real
+situation, starts the real program on it as another user (setpriv), edits a
+byte with real keys, chooses Save Changes from the right-click menu with the
+real mouse, and then checks the file byte for byte, its owner, group and mode,
+and that nothing else was left in the folder. Usage (as root):
+
+    save_e2e.py PATH/TO/byteloom [--keep] [CASE ...]
+"""
+
+import collections
+import os
+import shutil
+import signal
+import stat
+import sys
+import tempfile
+import traceback
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import editor_e2e  # noqa: E402
+import xsession  # noqa: E402
+from editor_e2e import check  # noqa: E402
+
+# folder and file: (uid, gid, mode); user: the setpriv options of the saver.
+Case = collections.namedtuple("Case", "folder file user")
+
+NOBODY = ["--reuid=65534", "--regid=65534", "--clear-groups"]
+OWNER, OTHER, TEAM = 4321, 4322, 12345
+
+CASES = {
+    # The file may be written, its folder not: nothing can be made beside it.
+    "folder-not-writable": Case(folder=(0, 0, 0o755), file=(65534, 65534, 0o644), user=NOBODY),
+    # Someone else's world-writable file in a folder like /tmp: the folder refuses
+    # replacing it.
+    "sticky-folder": Case(folder=(0, 0, 0o1777), file=(OWNER, OWNER, 0o666), user=NOBODY),
+    # A file shared by a group, saved by a member who does not own it: the owner must
+    # stay, or it could no longer read its own file.
+    "group-shared": Case(folder=(0, TEAM, 0o2775), file=(OWNER, TEAM, 0o660),
+                         user=["--reuid=%d" % OTHER, "--regid=%d" % OTHER,
+                               "--groups=%d" % TEAM]),
+}
+
+
+class UserProgram(xsession.Program):
+    """The program started through setpriv as another user, with a home and a
+    runtime folder of that user's own."""
+
+    def __init__(self, user, uid, binary, args, server, log_path, home):
+        super().__init__("setpriv", user + ["--", binary] + list(args), server, log_path, home)
+        self.uid = uid
+
+    def env(self):
+        env = super().env()
+        os.chown(env["XDG_RUNTIME_DIR"], self.uid, -1)
+        env["HOME"] = self.workdir
+        return env
+
+
+class UserSession(editor_e2e.Session):
+    def __init__(self, binary, work, name, case):
+        super().__init__(binary, work, name)
+        self.case = case
+        self.uid = int(next(o for o in case.user if o.startswith("--reuid=")).split("=")[1])
+        self.home = os.path.join(work, name + " home")
+        os.makedirs(self.home)
+        os.chown(self.home, self.uid, -1)
+        uid, gid, mode = case.file
+        os.chown(self.path, uid, gid)
+        os.chmod(self.path, mode)
+        uid, gid, mode = case.folder
+        os.chown(self.folder, uid, gid)
+        os.chmod(self.folder, mode)
+
+    def start_program(self, args):
+        self.program = UserProgram(self.case.user, self.uid, self.binary, args, self.server,
+                                   os.path.join(self.work, self.name + "-byteloom.log"),
+                                   self.home).start()
+
+
+def run_case(s):
+    before = os.stat(s.path)
+    editor_e2e.step_open(s, [s.path])
+    editor_e2e.step_check_first_page(s)
+    editor_e2e.step_edit_byte(s, row=2, col=7, value=0x5A if s.data[0x27] != 0x5A else 0x5B)
+    editor_e2e.step_menu(s, "Save Changes")
+    # Redrawn without highlights only once the save succeeded; a failed one shows a
+    # message instead and keeps the edit highlighted.
+    editor_e2e.step_expect_page(s, 0, "saved")
+    editor_e2e.step_check_file(s, s.data)
+    after = os.stat(s.path)
+    uid, gid, mode = s.case.file
+    check((after.st_uid, after.st_gid) == (uid, gid),
+          "the file now belongs to %d:%d, it belonged to %d:%d"
+          % (after.st_uid, after.st_gid, uid, gid))
+    check(stat.S_IMODE(after.st_mode) == mode,
+          "the file's mode is now %o, it was %o" % (stat.S_IMODE(after.st_mode), mode))
+    check(after.st_ino == before.st_ino, "the file was replaced, not written in place")
+    left = sorted(set(os.listdir(s.folder)) - {os.path.basename(s.path)})
+    check(not left, "the save left %s in the folder" % left)
+    editor_e2e.step_close(s)
+
+
+def main(argv):
+    args = [a for a in argv[1:] if not a.startswith("--")]
+    keep = "--keep" in argv
+    if not args:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    if os.geteuid() != 0:
+        print("SKIP: only root can start the program as other users")
+        return 0
+    binary = os.path.abspath(args[0])
+    chosen = args[1:] or list(CASES)
+    for tool in ("Xvfb", "xdotool", "import", "setpriv"):
+        if shutil.which(tool) is None:
+            print("FAIL: %s is missing; run scripts/setup-deps.sh" % tool)
+            return 1
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
+
+    work = tempfile.mkdtemp(prefix="byteloom save e2e ")
+    os.chmod(work, 0o755)  # the other users must reach their folders
+    passed, failed = 0, 0
+    try:
+        for name in chosen:
+            s = UserSession(binary, work, name, CASES[name])
+            try:
+                s.start_server()
+                run_case(s)
+                print("PASS: %s" % name)
+                passed += 1
+            except Exception as exc:  # report every case, then fail
+                failed += 1
+                print("FAIL: %s: %s" % (name, exc))
+                if not isinstance(exc, editor_e2e.Failure):
+                    traceback.print_exc(file=sys.stdout)
+                if s.program is not None:
+                    print("--- program output ---\n" + s.program.log_tail())
+            finally:
+                s.stop()
+    finally:
+        if keep or passed < len(chosen):
+            print("screenshots and logs: %s" % work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
