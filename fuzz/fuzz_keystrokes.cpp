@@ -8,10 +8,10 @@
 #include "code_pages.h"
 #include "dump_text.h"
 #include "fake_controls.h"
-#include "fake_dialogs.h"
 #include "fake_files.h"
 #include "frm_byteloom.h"
 #include "hex_text.h"
+#include "scripted_dialogs.h"
 
 #include <QString>
 #include <QStringList>
@@ -138,9 +138,9 @@ struct World {
     FakeSurface pic;
     FakeTextBox txtEdit{focus, 2};
     FakeTextBox txtChr{focus, 1};
-    FakeScrollBar scroll;
+    FakeScrollBar scroll{focus};
     FakePopupMenu menu;
-    FakeDialogs dialogs;
+    ScriptedDialogs dialogs;
     FakeFiles files;
     FrmByteloom form{FormServices{window, {pic, txtEdit, txtChr, scroll, menu, dialogs}, files}};
 };
@@ -325,7 +325,7 @@ Before Driver::snapshot() const {
     b.maximum = w_.scroll.maximum();
     b.selected = w_.form.state().SelectedOffset;
     b.clears = w_.pic.clears();
-    b.shown = w_.dialogs.shown.size();
+    b.shown = w_.dialogs.calls().size();
     b.writes = w_.files.writes.size();
     b.menuShown = w_.menu.shown;
     b.editVisible = w_.txtEdit.isVisible();
@@ -337,8 +337,8 @@ Before Driver::snapshot() const {
 
 std::size_t Driver::messages(const Before& b, const QString& text) const {
     std::size_t n = 0;
-    for (std::size_t i = b.shown; i < w_.dialogs.shown.size(); ++i) {
-        n += w_.dialogs.shown[i].text == text ? 1 : 0;
+    for (std::size_t i = b.shown; i < w_.dialogs.calls().size(); ++i) {
+        n += w_.dialogs.calls()[i].text == text ? 1 : 0;
     }
     return n;
 }
@@ -508,8 +508,8 @@ void Driver::checkBytes(bool all) {
 
 void Driver::checkInvariants(const Before& b, bool final) {
     const FormState& st = w_.form.state();
-    for (std::size_t i = b.shown; i < w_.dialogs.shown.size(); ++i) {
-        const FakeDialogs::Shown& s = w_.dialogs.shown[i];
+    for (std::size_t i = b.shown; i < w_.dialogs.calls().size(); ++i) {
+        const ScriptedDialogs::Call& s = w_.dialogs.calls()[i];
         EXPECT(s.text != kMsgOnePageTooFar && s.text != kMsgHexdumpMisuse,
                QStringLiteral("the form drew a page wrongly: ") + s.text);
     }
@@ -587,9 +587,9 @@ void Driver::click() {
         w_.menu.answers.clear();
         return;
     }
-    for (std::size_t i = b.shown; i < w_.dialogs.shown.size(); ++i) {
-        EXPECT(w_.dialogs.shown[i].text == kMsgSelOffPage,
-               QStringLiteral("a click said: ") + w_.dialogs.shown[i].text);
+    for (std::size_t i = b.shown; i < w_.dialogs.calls().size(); ++i) {
+        EXPECT(w_.dialogs.calls()[i].text == kMsgSelOffPage,
+               QStringLiteral("a click said: ") + w_.dialogs.calls()[i].text);
     }
     if (button != kLeftButton) {
         // A menu closed without a command leaves everything as it was.
@@ -649,9 +649,9 @@ void Driver::typeOrPaste(int kind) {
         }
     });
 
-    for (std::size_t i = b.shown; i < w_.dialogs.shown.size(); ++i) {
-        EXPECT(w_.dialogs.shown[i].text == kMsgSelOffPage,
-               QStringLiteral("typing said: ") + w_.dialogs.shown[i].text);
+    for (std::size_t i = b.shown; i < w_.dialogs.calls().size(); ++i) {
+        EXPECT(w_.dialogs.calls()[i].text == kMsgSelOffPage,
+               QStringLiteral("typing said: ") + w_.dialogs.calls()[i].text);
     }
     if (kind == 0) {
         checkOverwrite(*box, hex, code, textBefore, caretBefore, box->userEdits() != edits);
@@ -794,7 +794,7 @@ void Driver::navigate() {
     const Before b = snapshot();
     const QString text = box->text();
     guarded("a caret key", [&] { box->navigate(key, extend); });
-    EXPECT(box->text() == text && w_.dialogs.shown.size() == b.shown,
+    EXPECT(box->text() == text && w_.dialogs.calls().size() == b.shown,
            QStringLiteral("a caret key changed something"));
 }
 
@@ -882,13 +882,13 @@ void Driver::menuCommand() {
             answer = pickText(10);
             break;
         }
-        w_.dialogs.inputAnswers.push_back(answer);
+        w_.dialogs.answerInputs({answer});
     } else if (index == 1 && in_.ConsumeBool()) {
-        w_.dialogs.saveAnswers.push_back({true, pickPath(), 1});
+        w_.dialogs.answerSaveDialogs({FileDialogAnswer{true, pickPath(), 1}});
     }
     if (!m_.loaded) {
-        w_.dialogs.inputAnswers.clear();
-        w_.dialogs.saveAnswers.clear();
+        w_.dialogs.dropSteps(ScriptedDialogs::Kind::Input);
+        w_.dialogs.dropSteps(ScriptedDialogs::Kind::Save);
         return;
     }
     w_.menu.answers.push_back(index);
@@ -900,8 +900,8 @@ void Driver::menuCommand() {
     const QString path = m_.path;
     guarded("a menu command", [&] { w_.pic.mouseDown(kRightButton, 0, x, y); });
     EXPECT(w_.menu.shown == b.menuShown + 1, QStringLiteral("the menu did not open"));
-    w_.dialogs.inputAnswers.clear();
-    w_.dialogs.saveAnswers.clear();
+    w_.dialogs.dropSteps(ScriptedDialogs::Kind::Input);
+    w_.dialogs.dropSteps(ScriptedDialogs::Kind::Save);
     if (index == 2) {
         const std::int32_t n = cHex(answer);
         const int page = n < 0 ? 0 : n / kPageSize;
@@ -944,7 +944,7 @@ void Driver::drop() {
     const bool opens =
         !names.isEmpty() && !names.front().isEmpty() && w_.files.exists(names.front());
     if (!opens) {
-        EXPECT(w_.dialogs.shown.size() == b.shown && w_.pic.clears() == b.clears,
+        EXPECT(w_.dialogs.calls().size() == b.shown && w_.pic.clears() == b.clears,
                QStringLiteral("a drop of no existing file did something"));
         return;
     }
@@ -970,14 +970,20 @@ void Driver::unload() {
 
 void Driver::queueAnswers() {
     switch (in_.ConsumeIntegralInRange(0, 2)) {
-    case 0:
-        w_.dialogs.yesNoAnswers.push_back(in_.ConsumeBool() ? kAnswerYes : kAnswerNo);
+    case 0: {
+        // What the user does at the next question: a button, or first Escape or the
+        // close button, which the question does not take.
+        static const UserStep kSteps[] = {UserStep::yes(), UserStep::no(), UserStep::escape(),
+                                          UserStep::close(), UserStep::enter()};
+        w_.dialogs.playAtQuestions(
+            {kSteps[in_.ConsumeIntegralInRange<std::size_t>(0, std::size(kSteps) - 1)]});
         break;
+    }
     case 1:
         w_.files.failWrites = !w_.files.failWrites;
         break;
     default:
-        w_.dialogs.yesNoAnswers.clear();
+        w_.dialogs.dropSteps(ScriptedDialogs::Kind::Message);
         break;
     }
 }

@@ -25,7 +25,8 @@ namespace {
 
 // Runs `user` on the first modal dialog to show up, as a person would act on it.
 // Any dialog still open a few seconds later (a question nobody expected) is
-// counted and closed, so that a fault ends the test instead of hanging it.
+// counted and dismissed, so that a fault ends the test instead of hanging it (a
+// question, which cannot be closed, through its last button).
 class User {
 public:
     explicit User(std::function<void(QWidget*)> act) {
@@ -37,7 +38,14 @@ public:
         QTimer::singleShot(5000, &guard_, [this] {
             while (QWidget* left = QApplication::activeModalWidget()) {
                 ++leftOpen;
-                left->close();
+                auto* box = qobject_cast<QMessageBox*>(left);
+                if (box && !box->buttons().isEmpty()) {
+                    box->buttons().last()->click();
+                } else if (auto* dialog = qobject_cast<QDialog*>(left)) {
+                    dialog->done(QDialog::Rejected);
+                } else {
+                    left->close();
+                }
             }
         });
     }
@@ -96,6 +104,7 @@ private slots:
     void messageBoxAnswers();
     void inputBoxGivesTextOrEmpty_data();
     void inputBoxGivesTextOrEmpty();
+    void textsShowReadablyAndPlain();
     void saveDialogAddsExtensionAndReportsFilter();
     void saveDialogDoesNotAskBeforeReplacing();
     void openDialogShowsNamesWithoutDot();
@@ -105,22 +114,27 @@ private slots:
 
 void TestQtDialogs::messageBoxAnswers_data() {
     QTest::addColumn<int>("buttonsAndIcon");
-    QTest::addColumn<int>("press"); // QMessageBox::StandardButton to click, or 0 for Escape
+    // QMessageBox::StandardButton to click, or 0 for Escape (and then, if the box is
+    // still there, Yes).
+    QTest::addColumn<int>("press");
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("icon");
     QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<bool>("closeButton"); // the window system is asked for one
     const QStringList yesNo{QStringLiteral("No"), QStringLiteral("Yes")};
     const QStringList ok{QStringLiteral("OK")};
     QTest::newRow("question, yes") << kYesNo + kIconInformation << int(QMessageBox::Yes) << 6
-                                   << int(QMessageBox::Information) << yesNo;
+                                   << int(QMessageBox::Information) << yesNo << false;
     QTest::newRow("question, no") << kYesNo + kIconInformation << int(QMessageBox::No) << 7
-                                  << int(QMessageBox::Information) << yesNo;
-    QTest::newRow("question, escape")
-        << kYesNo + kIconExclamation << 0 << 7 << int(QMessageBox::Warning) << yesNo;
+                                  << int(QMessageBox::Information) << yesNo << false;
+    // Escape is no answer to a question: the box stays until Yes is clicked.
+    QTest::newRow("question, escape then yes")
+        << kYesNo + kIconExclamation << 0 << 6 << int(QMessageBox::Warning) << yesNo << false;
     QTest::newRow("notice") << kOkOnly << int(QMessageBox::Ok) << 1 << int(QMessageBox::NoIcon)
-                            << ok;
+                            << ok << true;
+    QTest::newRow("notice, escape") << kOkOnly << 0 << 1 << int(QMessageBox::NoIcon) << ok << true;
     QTest::newRow("warning") << kOkOnly + kIconExclamation << int(QMessageBox::Ok) << 1
-                             << int(QMessageBox::Warning) << ok;
+                             << int(QMessageBox::Warning) << ok << true;
 }
 
 void TestQtDialogs::messageBoxAnswers() {
@@ -129,9 +143,11 @@ void TestQtDialogs::messageBoxAnswers() {
     QFETCH(int, answer);
     QFETCH(int, icon);
     QFETCH(QStringList, buttons);
+    QFETCH(bool, closeButton);
     QString title, text;
     QStringList seenButtons;
     int seenIcon = -1;
+    bool seenCloseButton = false;
     User user([&](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         if (!box) {
@@ -142,8 +158,12 @@ void TestQtDialogs::messageBoxAnswers() {
         text = box->text();
         seenButtons = buttonTexts(box);
         seenIcon = box->icon();
+        seenCloseButton = box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
         if (press == 0) {
             QTest::keyClick(box, Qt::Key_Escape);
+            if (box->isVisible() && box->button(QMessageBox::Yes)) {
+                box->button(QMessageBox::Yes)->click();
+            }
         } else {
             box->button(static_cast<QMessageBox::StandardButton>(press))->click();
         }
@@ -156,6 +176,7 @@ void TestQtDialogs::messageBoxAnswers() {
     QCOMPARE(text, QStringLiteral("Ughh sel off page?!"));
     QCOMPARE(seenButtons, buttons);
     QCOMPARE(seenIcon, icon);
+    QCOMPARE(seenCloseButton, closeButton);
 }
 
 void TestQtDialogs::inputBoxGivesTextOrEmpty_data() {
@@ -203,6 +224,45 @@ void TestQtDialogs::inputBoxGivesTextOrEmpty() {
     // The prompt reads as given: its "&" is not taken for a shortcut marker.
     QVERIFY2(shown.contains(asked), qPrintable(shown.join(QLatin1Char('|'))));
     QCOMPARE(user.leftOpen, 0);
+}
+
+// A file name byte that is not UTF-8 travels as a lone surrogate: the boxes show it
+// as U+FFFD. Message texts are plain text, whatever a file name in them looks like.
+void TestQtDialogs::textsShowReadablyAndPlain() {
+    const QString name = QStringLiteral("/tmp/caf") + QChar(0xDCE9) + QStringLiteral("<b>.bin");
+    const QString readable = QStringLiteral("/tmp/caf") + QChar(0xFFFD) + QStringLiteral("<b>.bin");
+    QtDialogs dialogs;
+    for (const int buttons : {kOkOnly + kIconExclamation, kYesNo + kIconInformation}) {
+        QString text;
+        QString title;
+        int format = -1;
+        User user([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box) {
+                w->close();
+                return;
+            }
+            text = box->text();
+            title = box->windowTitle();
+            format = box->textFormat();
+            box->buttons().first()->click();
+        });
+        dialogs.messageBox(QStringLiteral("Could not save \"") + name + QLatin1Char('"'), buttons,
+                           name);
+        QCOMPARE(user.leftOpen, 0);
+        QCOMPARE(text, QStringLiteral("Could not save \"") + readable + QLatin1Char('"'));
+        QCOMPARE(title, readable);
+        QCOMPARE(format, int(Qt::PlainText));
+    }
+    QStringList labels;
+    User user([&](QWidget* w) {
+        for (const QLabel* label : w->findChildren<QLabel*>()) {
+            labels << shownText(label);
+        }
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    dialogs.inputBox(name, kAppTitle);
+    QVERIFY2(labels.contains(readable), qPrintable(labels.join(QLatin1Char('|'))));
 }
 
 // A name typed without an extension gets the default one, whichever filter is

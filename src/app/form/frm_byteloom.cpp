@@ -81,11 +81,13 @@ bool FrmByteloom::FileExists(const QString& path) {
 }
 
 void FrmByteloom::askAboutUnsavedChanges() {
-    // A Yes whose save fails asks again rather than lose the edits; No goes on.
+    // When the save behind Yes fails (its message says why), the edits may go to
+    // another file through Save As; only if that does not happen either is the
+    // question asked again. No goes on without saving.
     while (st_.FileChanged) {
         const int answer = s_.controls.dialogs.messageBox(kMsgUnsavedChanges,
                                                           kYesNo + kIconInformation, kAppTitle);
-        if (answer != kAnswerYes || SaveChanges(st_.LoadedFile)) {
+        if (answer != kAnswerYes || SaveChanges(st_.LoadedFile) || SaveChanges()) {
             return;
         }
     }

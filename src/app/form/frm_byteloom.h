@@ -56,6 +56,8 @@ public:
     CmnDlg& cmnDlg() { return cmnDlg_; }
 
 private:
+    // The question about unsaved edits: Yes saves (a failed save offers Save As), No
+    // goes on without saving.
     void askAboutUnsavedChanges();
     void jumpToOffset();
     void printStartupText();

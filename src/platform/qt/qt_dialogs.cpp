@@ -1,8 +1,12 @@
 #include "qt_dialogs.h"
 
+#include "qt_paths.h"
+
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 namespace bl {
@@ -44,30 +48,62 @@ QMessageBox::Icon iconOf(int buttonsAndIcon) {
     }
 }
 
+// A Yes/No question is left only through its Yes or its No button, as on the
+// platform whose questions these are: Escape, the window's close button (or
+// Alt+F4) and any other way of rejecting the box do nothing, and the window
+// system is asked not to show a close button.
+class QuestionBox : public QMessageBox {
+public:
+    QuestionBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
+                QWidget* parent)
+        : QMessageBox(icon, title, text, buttons, parent) {
+        setWindowFlags((windowFlags() & ~(Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint)) |
+                       Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    }
+
+    void reject() override {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        // QMessageBox would take Escape for its No button.
+        if (event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
 } // namespace
 
 int QtDialogs::messageBox(const QString& text, int buttonsAndIcon, const QString& title) {
     const bool yesNo = (buttonsAndIcon & kButtonsMask) == kYesNo;
-    QMessageBox box(iconOf(buttonsAndIcon), title, text,
-                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner());
-    box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
-    // Escape or the close button answers No in a Yes/No box.
-    box.setEscapeButton(yesNo ? QMessageBox::No : QMessageBox::Ok);
-    const int answer = box.exec();
+    const QString shownTitle = readablePath(title);
+    const QString shownText = readablePath(text);
     if (!yesNo) {
+        QMessageBox box(iconOf(buttonsAndIcon), shownTitle, shownText, QMessageBox::Ok, owner());
+        box.setTextFormat(Qt::PlainText);
+        // Escape and the close button mean OK, the only answer there is.
+        box.setEscapeButton(QMessageBox::Ok);
+        box.exec();
         return kAnswerOk;
     }
-    return answer == QMessageBox::Yes ? kAnswerYes : kAnswerNo;
+    QuestionBox box(iconOf(buttonsAndIcon), shownTitle, shownText,
+                    QMessageBox::Yes | QMessageBox::No, owner());
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes ? kAnswerYes : kAnswerNo;
 }
 
 QString QtDialogs::inputBox(const QString& prompt, const QString& title) {
     bool ok = false;
     // The prompt's label has the entry as its buddy, so a lone "&" would be taken
     // for a shortcut marker and vanish: double it to show the prompt as written.
-    QString label = prompt;
+    QString label = readablePath(prompt);
     label.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    const QString text =
-        QInputDialog::getText(owner(), title, label, QLineEdit::Normal, QString(), &ok);
+    const QString text = QInputDialog::getText(owner(), readablePath(title), label,
+                                               QLineEdit::Normal, QString(), &ok);
     return ok ? text : QString();
 }
 

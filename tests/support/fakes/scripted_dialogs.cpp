@@ -1,56 +1,213 @@
 #include "scripted_dialogs.h"
 
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 
-namespace bl::test {
+namespace bl::fakes {
 
 namespace {
-template <typename T>
-T take(std::deque<T>& queue, T fallback, int& unscripted, ScriptedDialogs::Call& call) {
-    if (queue.empty()) {
-        ++unscripted;
-        call.defaulted = true;
-        return fallback;
+
+using Action = UserStep::Action;
+
+const char* nameOf(Action a) {
+    switch (a) {
+    case Action::Yes:
+        return "Yes";
+    case Action::No:
+        return "No";
+    case Action::Ok:
+        return "OK";
+    case Action::Enter:
+        return "Enter";
+    case Action::Escape:
+        return "Escape";
+    case Action::Close:
+        return "the close button";
+    case Action::Cancel:
+        return "Cancel";
+    case Action::TypeAndOk:
+        return "typed text and OK";
+    case Action::Choose:
+        return "a file chosen";
     }
-    T answer = queue.front();
-    queue.pop_front();
-    return answer;
+    return "?";
+}
+
+[[noreturn]] void cannotTake(Action a, const char* box) {
+    throw std::logic_error(std::string("the script plays ") + nameOf(a) + " at " + box +
+                           ", which has no such way out");
+}
+
+void append(std::deque<UserStep>& queue, const std::vector<UserStep>& steps) {
+    queue.insert(queue.end(), steps.begin(), steps.end());
+}
+
+} // namespace
+
+void ScriptedDialogs::playAtQuestions(const std::vector<UserStep>& steps) {
+    append(questionSteps_, steps);
+}
+void ScriptedDialogs::playAtNotices(const std::vector<UserStep>& steps) {
+    append(noticeSteps_, steps);
+}
+void ScriptedDialogs::playAtInputs(const std::vector<UserStep>& steps) {
+    append(inputSteps_, steps);
+}
+void ScriptedDialogs::playAtOpenDialogs(const std::vector<UserStep>& steps) {
+    append(openSteps_, steps);
+}
+void ScriptedDialogs::playAtSaveDialogs(const std::vector<UserStep>& steps) {
+    append(saveSteps_, steps);
+}
+
+void ScriptedDialogs::answerMessages(std::initializer_list<int> answers) {
+    for (const int a : answers) {
+        if (a == kAnswerYes) {
+            questionSteps_.push_back(UserStep::yes());
+        } else if (a == kAnswerNo) {
+            questionSteps_.push_back(UserStep::no());
+        } else if (a == kAnswerOk) {
+            noticeSteps_.push_back(UserStep::ok());
+        } else {
+            throw std::logic_error("no message box button answers " + std::to_string(a));
+        }
+    }
+}
+
+void ScriptedDialogs::answerInputs(std::initializer_list<QString> answers) {
+    for (const QString& a : answers) {
+        inputSteps_.push_back(UserStep::typeAndOk(a));
+    }
+}
+
+namespace {
+void appendAnswers(std::deque<UserStep>& queue, std::initializer_list<FileDialogAnswer> answers) {
+    for (const FileDialogAnswer& a : answers) {
+        queue.push_back(a.chosen ? UserStep{Action::Choose, {}, a} : UserStep::cancel());
+    }
 }
 } // namespace
 
-void ScriptedDialogs::answerMessages(std::initializer_list<int> answers) {
-    messageAnswers_.insert(messageAnswers_.end(), answers);
-}
-void ScriptedDialogs::answerInputs(std::initializer_list<QString> answers) {
-    inputAnswers_.insert(inputAnswers_.end(), answers);
-}
 void ScriptedDialogs::answerOpenDialogs(std::initializer_list<FileDialogAnswer> answers) {
-    openAnswers_.insert(openAnswers_.end(), answers);
+    appendAnswers(openSteps_, answers);
 }
 void ScriptedDialogs::answerSaveDialogs(std::initializer_list<FileDialogAnswer> answers) {
-    saveAnswers_.insert(saveAnswers_.end(), answers);
+    appendAnswers(saveSteps_, answers);
+}
+
+void ScriptedDialogs::dropSteps(Kind kind) {
+    switch (kind) {
+    case Kind::Message:
+        questionSteps_.clear();
+        noticeSteps_.clear();
+        break;
+    case Kind::Input:
+        inputSteps_.clear();
+        break;
+    case Kind::Open:
+        openSteps_.clear();
+        break;
+    case Kind::Save:
+        saveSteps_.clear();
+        break;
+    }
+}
+
+bool ScriptedDialogs::next(std::deque<UserStep>& steps, UserStep& step) {
+    Call& call = calls_.back();
+    if (steps.empty()) {
+        ++unscripted_;
+        call.defaulted = true;
+        return false;
+    }
+    step = steps.front();
+    steps.pop_front();
+    call.steps.push_back(step.action);
+    return true;
 }
 
 int ScriptedDialogs::messageBox(const QString& text, int buttonsAndIcon, const QString& title) {
-    calls_.push_back({Kind::Message, text, title, buttonsAndIcon, {}});
-    const bool yesNo = (buttonsAndIcon & 7) == kYesNo;
-    return take(messageAnswers_, yesNo ? kAnswerNo : kAnswerOk, unscripted_, calls_.back());
+    calls_.push_back({Kind::Message, text, title, buttonsAndIcon, {}, {}, false});
+    const bool yesNo = (buttonsAndIcon & 0x0F) == kYesNo;
+    UserStep step;
+    if (!yesNo) {
+        if (!next(noticeSteps_, step)) {
+            return kAnswerOk;
+        }
+        switch (step.action) {
+        case Action::Ok:
+        case Action::Enter:
+        case Action::Escape:
+        case Action::Close:
+            return kAnswerOk;
+        default:
+            cannotTake(step.action, "an OK box");
+        }
+    }
+    // A question waits through Escape and the close button for Yes or No.
+    while (next(questionSteps_, step)) {
+        switch (step.action) {
+        case Action::Yes:
+        case Action::Enter: // Yes is the default button
+            return kAnswerYes;
+        case Action::No:
+            return kAnswerNo;
+        case Action::Escape:
+        case Action::Close:
+            break;
+        default:
+            cannotTake(step.action, "a Yes/No question");
+        }
+    }
+    return kAnswerNo;
 }
 
 QString ScriptedDialogs::inputBox(const QString& prompt, const QString& title) {
-    calls_.push_back({Kind::Input, prompt, title, 0, {}});
-    return take(inputAnswers_, QString(), unscripted_, calls_.back());
+    calls_.push_back({Kind::Input, prompt, title, 0, {}, {}, false});
+    UserStep step;
+    if (!next(inputSteps_, step)) {
+        return QString();
+    }
+    switch (step.action) {
+    case Action::TypeAndOk:
+        return step.text;
+    case Action::Ok:
+    case Action::Enter: // OK with the entry left empty
+    case Action::Escape:
+    case Action::Close:
+    case Action::Cancel:
+        return QString();
+    default:
+        cannotTake(step.action, "an input box");
+    }
+}
+
+FileDialogAnswer ScriptedDialogs::fileDialog(Kind kind, const FileDialogRequest& request,
+                                             std::deque<UserStep>& steps) {
+    calls_.push_back({kind, request.title, request.title, 0, request, {}, false});
+    UserStep step;
+    if (!next(steps, step)) {
+        return {};
+    }
+    switch (step.action) {
+    case Action::Choose:
+        return step.file;
+    case Action::Escape:
+    case Action::Close:
+    case Action::Cancel:
+        return {};
+    default:
+        cannotTake(step.action, "a file dialog");
+    }
 }
 
 FileDialogAnswer ScriptedDialogs::openFileDialog(const FileDialogRequest& request) {
-    calls_.push_back({Kind::Open, request.title, request.title, 0, request});
-    return take(openAnswers_, FileDialogAnswer{}, unscripted_, calls_.back());
+    return fileDialog(Kind::Open, request, openSteps_);
 }
 
 FileDialogAnswer ScriptedDialogs::saveFileDialog(const FileDialogRequest& request) {
-    calls_.push_back({Kind::Save, request.title, request.title, 0, request});
-    return take(saveAnswers_, FileDialogAnswer{}, unscripted_, calls_.back());
+    return fileDialog(Kind::Save, request, saveSteps_);
 }
 
 // One field of every recorded call of a kind, in order.
@@ -99,4 +256,4 @@ std::vector<FileDialogRequest> ScriptedDialogs::saveRequests() const {
     return collect(Kind::Save, [](const Call& c) { return c.request; });
 }
 
-} // namespace bl::test
+} // namespace bl::fakes
