@@ -17,6 +17,8 @@ struct WriteResult {
     QString error;
 };
 
+// Paths are the system's names; the Qt implementation carries bytes that are not UTF-8 as
+// lone surrogates (qt_paths.h), so every name the system accepts works here.
 class Files {
 public:
     virtual ~Files() = default;
@@ -26,11 +28,16 @@ public:
     // Reads the whole file. Refuses non-regular files, size 0 and sizes over
     // kMaxFileSize, and any read error, with a reason.
     virtual ReadResult readWhole(const QString& path) = 0;
-    // Replaces the file's content with exactly these bytes through a new file that is
-    // swapped in, so that a crash at any moment leaves the old content or the new one.
-    // Keeps permission bits and follows a symbolic link to its target. A file with
-    // several hard links is written in place instead, so that every name sees the new
-    // bytes; that path cannot promise all-or-nothing.
+    // Makes the file's content exactly these bytes, following a symbolic link to its
+    // target; only a file the user may write is written. The file is replaced by a complete
+    // new copy (all or nothing: a crash leaves the old content or the new) when the copy can
+    // have everything the file had: owner, group, permission bits, ACLs and extended
+    // attributes. Otherwise (someone else's file, a folder that may not be written or that
+    // refuses the replacement, several hard links) the bytes are written into the file
+    // itself, which keeps all of that but is NOT all-or-nothing: a failure or a crash part
+    // way can leave a mix of old and new bytes. A new file is made the replacing way.
+    // Failures give the system's reason ("Permission denied"); a failed replacement
+    // leaves the file as it was and no copy behind.
     virtual WriteResult writeWhole(const QString& path, const FileBytes& bytes) = 0;
 };
 
