@@ -25,8 +25,11 @@ import editor_e2e  # noqa: E402
 import xsession  # noqa: E402
 from editor_e2e import check  # noqa: E402
 
-# folder and file: (uid, gid, mode); user: the setpriv options of the saver.
-Case = collections.namedtuple("Case", "folder file user")
+# folder and file: (uid, gid, mode); user: the setpriv options of the saver; name: the
+# file's name (None: the session's own), with bytes that are not UTF-8 as Python's
+# surrogate escapes; in_place: whether the file must keep its inode.
+Case = collections.namedtuple("Case", "folder file user name in_place",
+                              defaults=(None, True))
 
 NOBODY = ["--reuid=65534", "--regid=65534", "--clear-groups"]
 OWNER, OTHER, TEAM = 4321, 4322, 12345
@@ -42,6 +45,10 @@ CASES = {
     "group-shared": Case(folder=(0, TEAM, 0o2775), file=(OWNER, TEAM, 0o660),
                          user=["--reuid=%d" % OTHER, "--regid=%d" % OTHER,
                                "--groups=%d" % TEAM]),
+    # Named on the command line by a name that is not UTF-8 (byte 0xE9, Latin-1 "e"
+    # with acute), in the user's own folder: replaced the all-or-nothing way.
+    "name-not-utf8": Case(folder=(65534, 65534, 0o755), file=(65534, 65534, 0o640), user=NOBODY,
+                          name="caf\udce9 data.bin", in_place=False),
 }
 
 
@@ -68,6 +75,10 @@ class UserSession(editor_e2e.Session):
         self.home = os.path.join(work, name + " home")
         os.makedirs(self.home)
         os.chown(self.home, self.uid, -1)
+        if case.name:
+            renamed = os.path.join(self.folder, case.name)
+            os.rename(self.path, renamed)
+            self.path = renamed
         uid, gid, mode = case.file
         os.chown(self.path, uid, gid)
         os.chmod(self.path, mode)
@@ -83,7 +94,14 @@ class UserSession(editor_e2e.Session):
 
 def run_case(s):
     before = os.stat(s.path)
-    editor_e2e.step_open(s, [s.path])
+    if s.case.name:
+        # The caption shows bytes that are not UTF-8 as U+FFFD.
+        s.start_program([s.path])
+        shown = "".join("\ufffd" if "\udc80" <= c <= "\udcff" else c for c in s.path)
+        s.window = s.program.wait_window("Editing " + shown)
+        s.program.focus(s.window)
+    else:
+        editor_e2e.step_open(s, [s.path])
     editor_e2e.step_check_first_page(s)
     editor_e2e.step_edit_byte(s, row=2, col=7, value=0x5A if s.data[0x27] != 0x5A else 0x5B)
     editor_e2e.step_menu(s, "Save Changes")
@@ -98,7 +116,10 @@ def run_case(s):
           % (after.st_uid, after.st_gid, uid, gid))
     check(stat.S_IMODE(after.st_mode) == mode,
           "the file's mode is now %o, it was %o" % (stat.S_IMODE(after.st_mode), mode))
-    check(after.st_ino == before.st_ino, "the file was replaced, not written in place")
+    if s.case.in_place:
+        check(after.st_ino == before.st_ino, "the file was replaced, not written in place")
+    else:
+        check(after.st_ino != before.st_ino, "the file was written in place, not replaced")
     left = sorted(set(os.listdir(s.folder)) - {os.path.basename(s.path)})
     check(not left, "the save left %s in the folder" % left)
     editor_e2e.step_close(s)
