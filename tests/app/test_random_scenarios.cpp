@@ -9,6 +9,8 @@
 
 #include "code_pages.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QUrl>
 #include <algorithm>
@@ -19,6 +21,7 @@
 using bl::test::EditorModel;
 using bl::test::FormFixture;
 using bl::test::ScenarioModel;
+using bl::test::UserStep;
 using Focus = bl::test::ScenarioModel::Focus;
 
 namespace {
@@ -32,10 +35,6 @@ const std::vector<std::pair<const char*, quint32>> kRegressionSeeds = {
 
 const QString kOverwriteQuestion =
     QStringLiteral("File Already Exists\r\n\r\nAre you sure you wish to overwrite existing file?");
-
-// Escape and the box's close button at a Yes/No question are scripted once the dialog
-// double can press them; they are drawn either way, so a seed keeps its steps.
-constexpr bool kQuestionsTakeEscape = false;
 
 QString actionName(Qt::DropAction a) {
     switch (a) {
@@ -75,7 +74,8 @@ private:
     void prepare(int index);
     void command(int index);
     void jump();
-    void saveAs();
+    bool saveAs();
+    void changeFileBehind();
     void drop();
     QPoint dropPoint();
     void askAboutUnsaved();
@@ -99,7 +99,14 @@ QString Scenario::makeFile() {
     for (char& b : bytes) {
         b = static_cast<char>(pick(256));
     }
-    const QString p = f_.writeFile(QStringLiteral("file%1.bin").arg(++files_), bytes);
+    // Now and then in a folder of its own, which may be removed later.
+    QString name = QStringLiteral("file%1.bin").arg(++files_);
+    if (chance(25)) {
+        const QString folder = QStringLiteral("dir%1").arg(files_);
+        QDir(f_.dir.path()).mkdir(folder);
+        name = folder + QLatin1Char('/') + name;
+    }
+    const QString p = f_.writeFile(name, bytes);
     m_.disk[p] = bytes;
     return p;
 }
@@ -134,8 +141,10 @@ void Scenario::step() {
         paste();
     } else if (r < 83) {
         scroll();
-    } else if (r < 93) {
+    } else if (r < 91) {
         command(pick(3));
+    } else if (r < 93) {
+        changeFileBehind();
     } else {
         drop();
     }
@@ -358,7 +367,7 @@ void Scenario::prepare(int index) {
     mayHaveWritten_ = true;
     if (index == 0) {
         last_ += QStringLiteral(": Save Changes");
-        m_.saved(m_.path);
+        m_.save(m_.path);
     } else if (index == 1) {
         last_ += QStringLiteral(": Save As");
         saveAs();
@@ -398,63 +407,106 @@ void Scenario::jump() {
     m_.setPage(std::min(static_cast<int>(n / 512), m_.maxPage));
 }
 
-void Scenario::saveAs() {
+// Scripts the save dialog of Save As; returns whether the document is then saved.
+bool Scenario::saveAs() {
     const int what = pick(4);
     if (what == 0) {
-        f_.dialogs.answerSaveDialogs({bl::FileDialogAnswer{}});
-        last_ += QStringLiteral(": cancel");
-        return;
+        static const UserStep kWaysOut[] = {UserStep::cancel(), UserStep::escape(),
+                                            UserStep::close()};
+        const int way = pick(3);
+        f_.dialogs.playAtSaveDialogs({kWaysOut[way]});
+        last_ += way == 0   ? QStringLiteral(": Cancel")
+                 : way == 1 ? QStringLiteral(": Escape")
+                            : QStringLiteral(": closed");
+        return false;
     }
     QString target;
-    if (what == 1) {
+    if (what == 1 || m_.disk.empty()) {
         target = f_.path(QStringLiteral("saved%1.bin").arg(++files_));
+        last_ += QStringLiteral(": new name %1").arg(target);
     } else {
         // An existing file: the overwrite question.
         auto it = m_.disk.begin();
         std::advance(it, pick(static_cast<int>(m_.disk.size())));
         target = it->first;
         const bool yes = chance(60);
-        last_ += QStringLiteral(": onto %1,").arg(target);
+        last_ += QStringLiteral(": onto %1, Confirm Overwrite:").arg(target);
         answerQuestion(yes);
         m_.messages << kOverwriteQuestion;
-        f_.dialogs.answerSaveDialogs({bl::FileDialogAnswer{true, target, 1}});
         if (!yes) {
-            return;
+            f_.dialogs.playAtSaveDialogs({UserStep::choose(target)});
+            return false;
         }
-        m_.saved(target);
-        return;
     }
-    last_ += QStringLiteral(": new name %1").arg(target);
-    f_.dialogs.answerSaveDialogs({bl::FileDialogAnswer{true, target, 1}});
+    f_.dialogs.playAtSaveDialogs({UserStep::choose(target)});
     m_.saved(target);
+    return true;
 }
 
+// The question before a drop replaces edited bytes. Yes saves; when that save fails
+// (its message says why) Save As is offered, and if that does not save either the
+// question comes again. No goes on without saving.
 void Scenario::askAboutUnsaved() {
     if (!m_.changed) {
         return;
     }
-    const bool yes = chance(50);
     last_ += QStringLiteral(", the unsaved-changes question:");
-    answerQuestion(yes);
-    m_.messages << bl::kMsgUnsavedChanges;
-    if (yes) {
-        m_.saved(m_.path);
+    for (int round = 0;; ++round) {
+        const bool yes = round < 3 && chance(50);
+        answerQuestion(yes);
+        m_.messages << bl::kMsgUnsavedChanges;
+        if (!yes || m_.save(m_.path)) {
+            return;
+        }
+        last_ += QStringLiteral(" (the save fails), Save As");
+        if (saveAs()) {
+            return;
+        }
     }
 }
 
 // Scripts a Yes/No question: now and then a few presses of Escape or of the box's close
-// button first, which do nothing (the box waits), then the answer.
+// button first, which do nothing (the box waits), then the answer (Return is Yes).
 void Scenario::answerQuestion(bool yes) {
-    QStringList presses;
-    const int count = chance(40) ? 1 + pick(3) : 0;
-    for (int i = 0; i < count; ++i) {
-        presses << (chance(50) ? QStringLiteral("Escape") : QStringLiteral("close"));
+    std::vector<UserStep> steps;
+    const int presses = chance(40) ? 1 + pick(3) : 0;
+    for (int i = 0; i < presses; ++i) {
+        const bool escape = chance(50);
+        steps.push_back(escape ? UserStep::escape() : UserStep::close());
+        last_ += escape ? QStringLiteral(" Escape,") : QStringLiteral(" close,");
     }
-    if (kQuestionsTakeEscape && !presses.isEmpty()) {
-        last_ += QStringLiteral(" %1,").arg(presses.join(QStringLiteral(", ")));
+    const bool enter = yes && chance(20);
+    steps.push_back(enter ? UserStep::enter() : yes ? UserStep::yes() : UserStep::no());
+    last_ += enter ? QStringLiteral(" Return")
+             : yes ? QStringLiteral(" Yes")
+                   : QStringLiteral(" No");
+    f_.dialogs.playAtQuestions(steps);
+}
+
+// The open file changes behind the editor's back: it is deleted (a save writes it
+// anew), replaced by a folder, or its folder is removed (a save then fails).
+void Scenario::changeFileBehind() {
+    const QString p = m_.path;
+    if (p.isEmpty() || m_.disk.count(p) == 0) {
+        last_ = QStringLiteral("file change skipped");
+        return;
     }
-    f_.dialogs.answerMessages({yes ? bl::kAnswerYes : bl::kAnswerNo});
-    last_ += yes ? QStringLiteral(" Yes") : QStringLiteral(" No");
+    QDir folder = QFileInfo(p).dir();
+    const bool ownFolder = folder != QDir(f_.dir.path());
+    const int kind = pick(ownFolder ? 3 : 2);
+    QFile::remove(p);
+    m_.disk.erase(p);
+    if (kind == 0) {
+        last_ = QStringLiteral("%1 deleted").arg(p);
+    } else if (kind == 1) {
+        QDir().mkdir(p);
+        m_.unwritable.insert(p);
+        last_ = QStringLiteral("%1 replaced by a folder").arg(p);
+    } else {
+        folder.removeRecursively();
+        m_.unwritable.insert(p);
+        last_ = QStringLiteral("the folder of %1 removed").arg(p);
+    }
 }
 
 // Where on the window a drop lands: the dump, an open editor, the scroll bar, or any
@@ -482,6 +534,9 @@ QPoint Scenario::dropPoint() {
 void Scenario::drop() {
     QStringList paths;
     const auto onDisk = [this] {
+        if (m_.disk.empty()) {
+            return makeFile();
+        }
         auto it = m_.disk.begin();
         std::advance(it, pick(static_cast<int>(m_.disk.size())));
         return it->first;
@@ -586,7 +641,10 @@ QString Scenario::check(const QString& what) {
         return fail(QStringLiteral("LoadedFile %1, expected %2").arg(st.LoadedFile, m_.path));
     }
     const QStringList shown = f_.dialogs.messages();
-    if (shown != m_.messages) {
+    if (shown.size() != m_.messages.size() ||
+        !std::equal(
+            shown.begin(), shown.end(), m_.messages.begin(),
+            [](const QString& a, const QString& b) { return bl::test::messageMatches(b, a); })) {
         return fail(
             QStringLiteral("messages [%1], expected [%2]")
                 .arg(shown.join(QStringLiteral(" | ")), m_.messages.join(QStringLiteral(" | "))));

@@ -288,6 +288,28 @@ void ScenarioModel::hideEditors() {
     }
 }
 
+bool messageMatches(const QString& expected, const QString& shown) {
+    const qsizetype any = expected.indexOf(kAnyText);
+    if (any < 0) {
+        return expected == shown;
+    }
+    const QString head = expected.left(any);
+    const QString tail = expected.mid(any + kAnyText.size());
+    return shown.size() >= head.size() + tail.size() && shown.startsWith(head) &&
+           shown.endsWith(tail);
+}
+
+bool ScenarioModel::save(const QString& file) {
+    if (unwritable.count(file) > 0) {
+        messages << QStringLiteral(
+                        "Could not save \"%1\": %2.\r\nYour changes have not been saved.")
+                        .arg(file, kAnyText);
+        return false;
+    }
+    saved(file);
+    return true;
+}
+
 void ScenarioModel::saved(const QString& file) {
     disk[file] = bytes;
     path = file;

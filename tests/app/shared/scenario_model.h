@@ -43,7 +43,9 @@ struct ScenarioModel {
     std::set<int> charYellow; // offsets whose character cell is yellow
     // Outside
     std::map<QString, QByteArray> disk;
-    QStringList messages; // every message box expected so far
+    std::set<QString> unwritable; // paths where a save fails (a folder, or no folder)
+    // Every message box expected so far; kAnyText in one stands for any text there.
+    QStringList messages;
 
     int top() const { return page * 512; }
     int length() const { return static_cast<int>(bytes.size()); }
@@ -75,8 +77,14 @@ struct ScenarioModel {
     void pageKey(bool down);
     void hideEditors();
 
+    // Saving to a file: true when it worked; a failed save says why and keeps the edits.
+    bool save(const QString& file);
     void saved(const QString& file);
 };
+
+// In an expected message: any text (the reason a save failed, which the system gives).
+inline const QString kAnyText = QStringLiteral("\u2026");
+bool messageMatches(const QString& expected, const QString& shown);
 
 QString hexText(unsigned char value);
 QString displayText(unsigned char value);
