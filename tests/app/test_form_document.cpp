@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 using bl::test::FormFixture;
+using bl::test::UserStep;
 
 class FormDocument : public QObject {
     Q_OBJECT
@@ -20,6 +21,7 @@ private slots:
     void badFilesAreRefusedAndTheDocumentKept();
     void loadingResetsPageAndSelection();
     void saveChangesWritesAndClearsMarks();
+    void saveChangesWithoutEditsWritesTheDocument();
     void saveAsCancelKeepsEverything();
     void saveAsOntoLongerFileTruncates();
     void saveAsNewNameBecomesTheDocument();
@@ -28,7 +30,8 @@ private slots:
     void unsavedQuestionOnClose_data();
     void unsavedQuestionOnClose();
     void unsavedQuestionOnLoad();
-    void failedSaveAtQuestionAsksAgain();
+    void failedSaveAtQuestionOffersSaveAs_data();
+    void failedSaveAtQuestionOffersSaveAs();
     void jumpTo_data();
     void jumpTo();
     void jumpToShownPageLeavesItAlone();
@@ -63,7 +66,7 @@ void FormDocument::startsOnTheStartupScreen() {
         }
         return n;
     };
-    QVERIFY(bluePixels(0, 30) > 200);   // "Quimbys Byteloom v.1"
+    QVERIFY(bluePixels(0, 30) > 200);    // "Quimbys Byteloom v.1"
     QVERIFY(bluePixels(150, 200) > 200); // "Drop File here to edit" and the note
     QCOMPARE(bluePixels(370, 384), 0);
 }
@@ -229,6 +232,21 @@ void FormDocument::saveChangesWritesAndClearsMarks() {
     QVERIFY(f.looksPlain(9));
 }
 
+// Save Changes writes the file even when nothing was edited: the document's bytes
+// go back over what someone else put in the file meanwhile.
+void FormDocument::saveChangesWithoutEditsWritesTheDocument() {
+    FormFixture f;
+    const QByteArray original = FormFixture::counting(1500);
+    const QString p = f.load(original);
+    f.writeFile("data.bin", QByteArray(3000, 'x')); // changed behind the editor's back
+    f.menu.answers = {0};
+    f.clickByte(20, false, Qt::RightButton); // the real menu path
+    QCOMPARE(FormFixture::readFile(p), original);
+    QVERIFY(f.dialogs.calls().empty());
+    QVERIFY(!f.st().FileChanged);
+    QCOMPARE(f.st().LoadedFile, p);
+}
+
 void FormDocument::saveAsCancelKeepsEverything() {
     FormFixture f;
     const QString p = f.load(FormFixture::counting(600));
@@ -380,22 +398,89 @@ void FormDocument::unsavedQuestionOnLoad() {
     QCOMPARE(f.dialogs.messages().size(), 2);
 }
 
-void FormDocument::failedSaveAtQuestionAsksAgain() {
+// The save behind Yes cannot write the file (its folder is gone): the message says
+// why, then Save As is offered. A file saved there ends the question; Cancel (or
+// Escape, or No to replacing a file) asks the question again.
+void FormDocument::failedSaveAtQuestionOffersSaveAs_data() {
+    QTest::addColumn<bool>("atClose");   // else at the drop of another file
+    QTest::addColumn<QString>("saveAs"); // "new", "cancel", "escape" or "taken"
+    QTest::addColumn<bool>("savedAs");
+    QTest::newRow("close, saved under a new name") << true << "new" << true;
+    QTest::newRow("drop, saved under a new name") << false << "new" << true;
+    QTest::newRow("close, Save As cancelled, then No") << true << "cancel" << false;
+    QTest::newRow("drop, Save As left with Escape, then No") << false << "escape" << false;
+    QTest::newRow("close, No to replacing a file, then No") << true << "taken" << false;
+}
+
+void FormDocument::failedSaveAtQuestionOffersSaveAs() {
+    QFETCH(bool, atClose);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, savedAs);
     FormFixture f;
-    const QString p = f.load(FormFixture::counting(600));
+    QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("gone")));
+    const QString p = f.load(FormFixture::counting(600), QStringLiteral("gone/data.bin"));
     edit(f, 3, QStringLiteral("33"));
-    bl::QtFiles::WriteFaults faults;
-    faults.failWrite = true;
-    f.files.setWriteFaults(faults);
-    // Yes fails (message), the question comes again, No goes on.
-    f.dialogs.answerMessages({bl::kAnswerYes, bl::kAnswerOk, bl::kAnswerNo});
-    f.form->Form_Unload();
-    const QStringList shown = f.dialogs.messages();
-    QCOMPARE(shown.size(), 3);
-    QCOMPARE(shown[0], kQuestion);
-    QVERIFY(shown[1].contains(p));
-    QCOMPARE(shown[2], kQuestion);
-    QCOMPARE(FormFixture::readFile(p), FormFixture::counting(600));
+    QVERIFY(QDir(f.path(QStringLiteral("gone"))).removeRecursively());
+    QByteArray edited = FormFixture::counting(600);
+    edited[3] = 0x33;
+    const QString other = f.writeFile("other.bin", "other");
+    const QString taken = f.writeFile("taken.bin", "taken");
+    const QString fresh = f.path(QStringLiteral("fresh.bin"));
+
+    f.dialogs.playAtQuestions({UserStep::yes()});
+    f.dialogs.playAtNotices({UserStep::escape()}); // Escape is OK at the failure message
+    QStringList expected{kQuestion, QString()};    // the failure message is checked below
+    if (saveAs == QStringLiteral("new")) {
+        f.dialogs.answerSaveDialogs({bl::FileDialogAnswer{true, fresh, 1}});
+    } else if (saveAs == QStringLiteral("taken")) {
+        f.dialogs.answerSaveDialogs({bl::FileDialogAnswer{true, taken, 1}});
+        f.dialogs.answerMessages({bl::kAnswerNo}); // do not replace it
+        expected << QStringLiteral("File Already Exists\r\n\r\nAre you sure you wish to overwrite "
+                                   "existing file?");
+    } else {
+        f.dialogs.playAtSaveDialogs(
+            {saveAs == QStringLiteral("escape") ? UserStep::escape() : UserStep::cancel()});
+    }
+    if (!savedAs) {
+        // The question again; Escape does not answer it, No does.
+        f.dialogs.playAtQuestions({UserStep::escape(), UserStep::no()});
+        expected << kQuestion;
+    }
+    if (atClose) {
+        f.host.close();
+    } else {
+        f.host.picDisp().dropped({other});
+    }
+
+    QStringList shown = f.dialogs.messages();
+    QCOMPARE(shown.size(), expected.size());
+    QVERIFY2(shown[1].startsWith(QStringLiteral("Could not save \"") + p + QStringLiteral("\": ")),
+             qPrintable(shown[1]));
+    QVERIFY(shown[1].endsWith(QStringLiteral(".\r\nYour changes have not been saved.")));
+    shown[1].clear();
+    QCOMPARE(shown, expected);
+    QCOMPARE(f.dialogs.unscripted(), 0);
+    // Save As was the popup's own: the program's folder, the filter set, the title.
+    QCOMPARE(f.dialogs.saveRequests().size(), size_t{1});
+    const bl::FileDialogRequest r = f.dialogs.saveRequests().front();
+    QCOMPARE(r.title, QStringLiteral("Save File As"));
+    QCOMPARE(r.initialDir, f.host.programFolder());
+    QCOMPARE(r.defaultExt, QStringLiteral("bin"));
+    QCOMPARE(r.filters.size(), size_t{1});
+    QCOMPARE(r.filters[0].description, QStringLiteral("All Files (*.*)"));
+
+    QCOMPARE(FormFixture::readFile(fresh), savedAs ? edited : QByteArray());
+    QCOMPARE(FormFixture::readFile(taken), QByteArray("taken"));
+    QVERIFY(!QFileInfo::exists(p));
+    // The load, or the close, went on.
+    QCOMPARE(f.st().LoadedFile, atClose ? (savedAs ? fresh : p) : other);
+    if (atClose && savedAs) {
+        QCOMPARE(f.host.caption(), QStringLiteral("Editing ") + fresh);
+        QVERIFY(!f.st().FileChanged);
+    }
+    if (!atClose) {
+        QCOMPARE(f.memory(), QByteArray("other"));
+    }
 }
 
 void FormDocument::jumpTo_data() {

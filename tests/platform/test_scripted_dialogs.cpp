@@ -1,17 +1,24 @@
 // The scripted dialog double that the form's tests lean on: answers in queue
-// order, what it records, and the answers of a user who dismisses a dialog.
+// order, what it records, and the answers of a user who dismisses a dialog. What
+// each user step means at each kind of box is held to the Qt boxes by the
+// dialogs contract table.
 #include "scripted_dialogs.h"
 
 #include <QTest>
 
 using namespace bl;
 using bl::test::ScriptedDialogs;
+using bl::test::UserStep;
+using Action = UserStep::Action;
 
 class TestScriptedDialogs : public QObject {
     Q_OBJECT
 private slots:
     void answersInOrderThenDismisses();
     void recordsEveryCall();
+    void questionsAndNoticesHaveTheirOwnSteps();
+    void recordsTheStepsEachBoxTook();
+    void droppedStepsAreNotPlayed();
 };
 
 void TestScriptedDialogs::answersInOrderThenDismisses() {
@@ -66,6 +73,46 @@ void TestScriptedDialogs::recordsEveryCall() {
     QCOMPARE(d.calls().size(), std::size_t(4));
     QCOMPARE(d.calls()[1].kind, ScriptedDialogs::Kind::Input);
     QCOMPARE(d.calls()[1].title, QStringLiteral("T2"));
+}
+
+// A notice that comes before the question does not take the question's answer.
+void TestScriptedDialogs::questionsAndNoticesHaveTheirOwnSteps() {
+    ScriptedDialogs d;
+    d.answerMessages({kAnswerYes, kAnswerOk});
+    QCOMPARE(d.messageBox(QStringLiteral("n"), kOkOnly, kAppTitle), kAnswerOk);
+    QCOMPARE(d.messageBox(QStringLiteral("q"), kYesNo + kIconInformation, kAppTitle), kAnswerYes);
+    QCOMPARE(d.unscripted(), 0);
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, d.answerMessages({2}));
+}
+
+void TestScriptedDialogs::recordsTheStepsEachBoxTook() {
+    ScriptedDialogs d;
+    d.playAtQuestions({UserStep::close(), UserStep::escape(), UserStep::no(), UserStep::escape()});
+    d.playAtInputs({UserStep::typeAndOk(QStringLiteral("1FF"))});
+    QCOMPARE(d.messageBox(QStringLiteral("q1"), kYesNo + kIconInformation, kAppTitle), kAnswerNo);
+    QCOMPARE(d.inputBox(QStringLiteral("p"), kAppTitle), QStringLiteral("1FF"));
+    // The second question takes the Escape left over and then runs out: No, by default.
+    QCOMPARE(d.messageBox(QStringLiteral("q2"), kYesNo + kIconInformation, kAppTitle), kAnswerNo);
+    QCOMPARE(d.calls().size(), std::size_t(3));
+    QCOMPARE(d.calls()[0].steps, (std::vector<Action>{Action::Close, Action::Escape, Action::No}));
+    QVERIFY(!d.calls()[0].defaulted);
+    QCOMPARE(d.calls()[1].steps, std::vector<Action>{Action::TypeAndOk});
+    QCOMPARE(d.calls()[2].steps, std::vector<Action>{Action::Escape});
+    QVERIFY(d.calls()[2].defaulted);
+    QCOMPARE(d.unscripted(), 1);
+}
+
+void TestScriptedDialogs::droppedStepsAreNotPlayed() {
+    ScriptedDialogs d;
+    d.answerMessages({kAnswerYes, kAnswerOk});
+    d.answerInputs({QStringLiteral("200")});
+    d.answerSaveDialogs({{true, QStringLiteral("/tmp/a.bin"), 1}});
+    d.dropSteps(ScriptedDialogs::Kind::Message);
+    d.dropSteps(ScriptedDialogs::Kind::Save);
+    QCOMPARE(d.messageBox(QStringLiteral("q"), kYesNo + kIconInformation, kAppTitle), kAnswerNo);
+    QVERIFY(!d.saveFileDialog({}).chosen);
+    QCOMPARE(d.inputBox(QStringLiteral("p"), kAppTitle), QStringLiteral("200"));
+    QCOMPARE(d.unscripted(), 2);
 }
 
 QTEST_MAIN(TestScriptedDialogs)
