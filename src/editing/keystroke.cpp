@@ -102,6 +102,11 @@ int FilterHexKey(int& mInkey) {
 }
 
 void txtEditKeyPress(FormContext& ctx, int& keyAscii) {
+    // Nothing is typed into an editor the user cannot see.
+    if (!ctx.c.txtEdit.isVisible()) {
+        keyAscii = 0;
+        return;
+    }
     FilterHexKey(keyAscii);
     if (!isHexDigitCode(keyAscii)) {
         return;
@@ -109,13 +114,18 @@ void txtEditKeyPress(FormContext& ctx, int& keyAscii) {
     placeOverwriteCaret(ctx.c.txtEdit);
 }
 
-void txtChrKeyPress(FormContext& ctx, int& /*keyAscii*/) {
+void txtChrKeyPress(FormContext& ctx, int& keyAscii) {
+    if (!ctx.c.txtChr.isVisible()) {
+        keyAscii = 0;
+        return;
+    }
     placeOverwriteCaret(ctx.c.txtChr);
 }
 
 void txtEditChange(FormContext& ctx) {
     TextBox& editor = ctx.c.txtEdit;
-    if (editor.selectionEnd() != 2) {
+    // A hidden editor commits nothing, whatever its text.
+    if (!editor.isVisible() || editor.selectionEnd() != 2) {
         return;
     }
     const QString t = editor.text();
@@ -146,7 +156,7 @@ void txtEditChange(FormContext& ctx) {
 
 void txtChrChange(FormContext& ctx) {
     TextBox& editor = ctx.c.txtChr;
-    if (editor.selectionEnd() != 1) {
+    if (!editor.isVisible() || editor.selectionEnd() != 1) {
         return;
     }
     const QString ch = editor.text();

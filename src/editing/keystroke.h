@@ -11,10 +11,12 @@ namespace bl {
 // Keeps hex digits and backspace, upper-cases a-f, turns every other key into 0.
 int FilterHexKey(int& mInkey);
 
+// Key handlers: place the caret for overwrite typing; a hidden editor takes no key.
 void txtEditKeyPress(FormContext& ctx, int& keyAscii);
 void txtChrKeyPress(FormContext& ctx, int& keyAscii);
 
-// Change handlers: commit when the caret stands at the end of a complete entry.
+// Change handlers: commit when the caret stands at the end of a complete entry of a
+// shown editor.
 void txtEditChange(FormContext& ctx);
 void txtChrChange(FormContext& ctx);
 

@@ -38,6 +38,9 @@ void scrollChange(FormContext& ctx) {
 }
 
 void txtEditKeyDown(FormContext& ctx, int keyCode, int /*shift*/) {
+    if (!ctx.c.txtEdit.isVisible()) {
+        return; // a hidden editor has no page keys
+    }
     ScrollBar& scroll = ctx.c.scroll;
     if (keyCode == kKeyPageUp && scroll.value() > 0) {
         scroll.setValue(scroll.value() - 1);

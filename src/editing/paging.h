@@ -9,7 +9,7 @@ namespace bl {
 // when it was the last page the view steps back and the page leaves the range.
 void scrollChange(FormContext& ctx);
 
-// Page Up / Page Down in the hex editor.
+// Page Up / Page Down in the hex editor while it is shown.
 void txtEditKeyDown(FormContext& ctx, int keyCode, int shift);
 
 } // namespace bl

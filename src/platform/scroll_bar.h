@@ -15,6 +15,9 @@ public:
     virtual void setMaximum(int maximum) = 0;
     virtual void show() = 0;
     virtual bool isVisible() const = 0;
+    // It takes the keyboard focus from a text box that hides (a click on it does
+    // not); with the focus, Page Up/Page Down and the arrow keys move the value by 1.
+    virtual bool hasFocus() const = 0;
 
     std::function<void()> change;
 };

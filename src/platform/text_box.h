@@ -24,8 +24,12 @@ public:
     virtual void setText(const QString& text) = 0;
 
     virtual void show() = 0;
+    // A box that has the keyboard focus hands it on as it hides: to the window's
+    // scroll bar while that is shown, else to the window itself. A hidden box takes
+    // no keys and raises change only for setText.
     virtual void hide() = 0;
     virtual bool isVisible() const = 0;
+    // Does nothing while the box is hidden.
     virtual void setFocus() = 0;
     virtual bool hasFocus() const = 0;
 
@@ -37,6 +41,8 @@ public:
 
     // Events. keyPress gets the character code by reference; 0 cancels the key.
     // keyDown gets the key code (33 Page Up, 34 Page Down) and modifier bits.
+    // A key with Alt held (AltGr is not Alt) and the undo and redo keys type
+    // nothing: they raise keyDown only, and the box itself does nothing with them.
     // change runs synchronously after every change of the text, by code too.
     std::function<void(int& keyAscii)> keyPress;
     std::function<void(int keyCode, int shift)> keyDown;

@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QInputMethodEvent>
 #include <QMimeData>
+#include <QShortcut>
 #include <QTest>
 #include <QUrl>
 #include <algorithm>
@@ -94,6 +95,8 @@ private slots:
     void selectionQueries_data();
     void selectionQueries();
     void droppedFilesAreNotTyped();
+    void windowShortcutsGetUndoRedoAndAltKeys_data();
+    void windowShortcutsGetUndoRedoAndAltKeys();
 };
 
 void TestTextBox::setTextLeavesCaretAtZeroAndRaisesOneChange() {
@@ -217,6 +220,18 @@ void TestTextBox::keyPressCodes_data() {
     QTest::newRow("left arrow") << int(Qt::Key_Left) << none << "" << -1;
     QTest::newRow("delete") << int(Qt::Key_Delete) << none << "\x7f" << -1;
     QTest::newRow("page up") << int(Qt::Key_PageUp) << none << "" << -1;
+    // Alt combinations are the window's menu keys; AltGr (the group switch modifier
+    // on X11) types its character.
+    QTest::newRow("alt+f") << int(Qt::Key_F) << int(Qt::AltModifier) << "f" << -1;
+    QTest::newRow("shift+alt+f") << int(Qt::Key_F) << int(Qt::AltModifier | Qt::ShiftModifier)
+                                 << "F" << -1;
+    QTest::newRow("alt+backspace") << int(Qt::Key_Backspace) << int(Qt::AltModifier) << "" << -1;
+    QTest::newRow("altgr+q") << int(Qt::Key_At) << int(Qt::GroupSwitchModifier) << "@" << 64;
+    // The undo and redo keys are no typing either.
+    QTest::newRow("ctrl+z") << int(Qt::Key_Z) << int(Qt::ControlModifier) << "\x1a" << -1;
+    QTest::newRow("ctrl+y") << int(Qt::Key_Y) << int(Qt::ControlModifier) << "\x19" << -1;
+    QTest::newRow("ctrl+shift+z") << int(Qt::Key_Z) << int(Qt::ControlModifier | Qt::ShiftModifier)
+                                  << "\x1a" << -1;
 }
 
 void TestTextBox::keyPressCodes() {
@@ -374,6 +389,38 @@ void TestTextBox::droppedFilesAreNotTyped() {
     QCoreApplication::sendEvent(h.box, &enter);
     QVERIFY(!enter.isAccepted());
     QCOMPARE(h.box->text(), QStringLiteral("41"));
+    QVERIFY(h.changes.empty());
+}
+
+void TestTextBox::windowShortcutsGetUndoRedoAndAltKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("ctrl+z") << int(Qt::Key_Z) << int(Qt::ControlModifier);
+    QTest::newRow("ctrl+y") << int(Qt::Key_Y) << int(Qt::ControlModifier);
+    QTest::newRow("ctrl+shift+z") << int(Qt::Key_Z) << int(Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("alt+f") << int(Qt::Key_F) << int(Qt::AltModifier);
+}
+
+// The box claims none of these keys before the window's shortcuts see them, so a
+// program-wide undo or a menu key can have them.
+void TestTextBox::windowShortcutsGetUndoRedoAndAltKeys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Harness h(2);
+    h.box->setText(QStringLiteral("41"));
+    h.box->setCursorPosition(2);
+    QTest::keyClick(h.box, Qt::Key_Backspace);
+    h.changes.clear();
+    const QKeySequence sequence(
+        QKeyCombination(static_cast<Qt::KeyboardModifiers>(modifiers), static_cast<Qt::Key>(key)));
+    QShortcut shortcut(sequence, &h.window);
+    int activated = 0;
+    QObject::connect(&shortcut, &QShortcut::activated, [&activated] { ++activated; });
+
+    QTest::keyClick(h.box, static_cast<Qt::Key>(key),
+                    static_cast<Qt::KeyboardModifiers>(modifiers));
+    QCOMPARE(activated, 1);
+    QCOMPARE(h.box->text(), QStringLiteral("4"));
     QVERIFY(h.changes.empty());
 }
 

@@ -61,6 +61,8 @@ QtFormHost::QtFormHost(QWidget* parent)
     for (QtTextBox* editor : {hexEditor_, charEditor_}) {
         editor->setOrigin(origin);
         editor->raise();
+        // An editor that hides hands the keyboard focus to the scroll bar.
+        editor->setFocusHeir(scroll_);
     }
     hexEditor_->move(6, 12, 18.75, 12.75);
     charEditor_->move(60, 12, 12, 13.5);

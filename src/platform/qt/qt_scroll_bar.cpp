@@ -9,6 +9,8 @@ QtScrollBar::QtScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {
     setPageStep(1);
     setRange(0, 10);
     QScrollBar::setValue(0);
+    // QScrollBar takes no focus at all by default.
+    setFocusPolicy(Qt::TabFocus);
     // valueChanged is emitted directly, also from inside a handler of its own,
     // and not when the value stays the same; a lower maximum that moves the
     // value emits it too.

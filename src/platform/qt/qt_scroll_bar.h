@@ -1,6 +1,7 @@
 #pragma once
 // The page scroll bar on Qt: vertical, one page per step, value changes reported
-// synchronously.
+// synchronously. It takes the keyboard focus by Tab or from a hidden editor, not
+// by a click, so a click that turns no page leaves an open editor its keys.
 #include "scroll_bar.h"
 
 #include <QScrollBar>
@@ -19,6 +20,8 @@ public:
     void show() override { QWidget::show(); }
     // Its own visibility, whether or not the window is on screen yet.
     bool isVisible() const override { return !isHidden(); }
+    // True when it is the focus widget of its window (active or not).
+    bool hasFocus() const override { return !isHidden() && window()->focusWidget() == this; }
 };
 
 } // namespace bl

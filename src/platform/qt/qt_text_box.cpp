@@ -3,8 +3,11 @@
 #include "qt_surface.h"
 #include "qt_units.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPalette>
 #include <algorithm>
 
@@ -121,6 +124,23 @@ int characterCode(const QKeyEvent& event) {
     return static_cast<int>(code);
 }
 
+// Alt combinations are menu keys, not typing. AltGr is not Alt: the X11 and Wayland
+// platforms report it as the group switch modifier.
+bool altHeld(const QKeyEvent& event) {
+    return event.modifiers().testFlag(Qt::AltModifier);
+}
+
+// The box has no undo or redo of its own; these keys are left to the window.
+bool isUndoOrRedo(const QKeyEvent& event) {
+    if (event.matches(QKeySequence::Undo) || event.matches(QKeySequence::Redo)) {
+        return true;
+    }
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    const int key = event.key();
+    return (mods == Qt::ControlModifier && (key == Qt::Key_Z || key == Qt::Key_Y)) ||
+           (mods == (Qt::ControlModifier | Qt::ShiftModifier) && key == Qt::Key_Z);
+}
+
 // A key event that types `code` in place of the one pressed.
 QKeyEvent keyEventFor(int code, const QKeyEvent& original) {
     int key = Qt::Key_unknown;
@@ -173,9 +193,10 @@ QtTextBox::QtTextBox(int maxLength, QWidget* parent) : QLineEdit(parent) {
     // A file dropped over an open editor is not typed into it.
     setAcceptDrops(false);
     QWidget::hide();
-    // Every change of the text, typed or by code; setText raises its own.
+    // Every change of the text, typed or by code; setText raises its own. A hidden
+    // box is changed by setText alone.
     connect(this, &QLineEdit::textChanged, this, [this] {
-        if (!settingText_ && change) {
+        if (!settingText_ && !isHidden() && change) {
             change();
         }
     });
@@ -210,6 +231,23 @@ void QtTextBox::setText(const QString& text) {
     }
 }
 
+void QtTextBox::setVisible(bool visible) {
+    // QWidget::hide() moves the focus only in an active window, and only to a widget
+    // of its Tab chain; a hidden box must never keep it.
+    if (!visible && !isWindow() && window()->focusWidget() == this) {
+        QWidget* to =
+            heir_ && heir_->isVisibleTo(window()) && heir_->isEnabled() ? heir_.data() : window();
+        to->setFocus(Qt::OtherFocusReason);
+    }
+    QLineEdit::setVisible(visible);
+}
+
+void QtTextBox::setFocus() {
+    if (!isHidden()) {
+        QWidget::setFocus(Qt::OtherFocusReason);
+    }
+}
+
 bool QtTextBox::hasFocus() const {
     return !isHidden() && window()->focusWidget() == this;
 }
@@ -235,9 +273,58 @@ int QtTextBox::selectionEnd() const {
     return hasSelectedText() ? QLineEdit::selectionEnd() : cursorPosition();
 }
 
+bool QtTextBox::event(QEvent* event) {
+    // QLineEdit claims its own undo and redo keys before the window's shortcuts see
+    // them; these go by as in any widget.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (isUndoOrRedo(*key) || altHeld(*key)) {
+            return QWidget::event(event);
+        }
+    }
+    return QLineEdit::event(event);
+}
+
+// The line edit's own menu without Undo and Redo (known by their captions; newer
+// Qt versions also name them).
+void QtTextBox::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QString undo = QLineEdit::tr("&Undo");
+    const QString redo = QLineEdit::tr("&Redo");
+    for (QAction* action : menu->actions()) {
+        const QString caption = action->text().section(QLatin1Char('\t'), 0, 0);
+        const QString name = action->objectName();
+        if (caption == undo || caption == redo || name == QStringLiteral("edit-undo") ||
+            name == QStringLiteral("edit-redo")) {
+            menu->removeAction(action);
+            delete action;
+        }
+    }
+    while (!menu->actions().isEmpty() && menu->actions().constFirst()->isSeparator()) {
+        QAction* separator = menu->actions().constFirst();
+        menu->removeAction(separator);
+        delete separator;
+    }
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
 void QtTextBox::keyPressEvent(QKeyEvent* event) {
+    // A hidden box takes no keys, whoever sends them.
+    if (isHidden()) {
+        event->ignore();
+        return;
+    }
     if (const int vk = virtualKeyCode(*event); vk != 0 && keyDown) {
         keyDown(vk, shiftBits(event->modifiers()));
+        if (isHidden()) {
+            return; // a page key turned the page
+        }
+    }
+    if (altHeld(*event) || isUndoOrRedo(*event)) {
+        event->ignore();
+        return;
     }
     const int typed = characterCode(*event);
     if (typed == 0) {
@@ -264,6 +351,10 @@ void QtTextBox::keyPressEvent(QKeyEvent* event) {
 // Text committed by an input method (composed or dead-key characters) goes the
 // way of typed keys, one character at a time, so keyPress sees it too.
 void QtTextBox::inputMethodEvent(QInputMethodEvent* event) {
+    if (isHidden()) {
+        event->ignore();
+        return;
+    }
     if (event->commitString().isEmpty() || !event->preeditString().isEmpty() ||
         event->replacementLength() != 0) {
         QLineEdit::inputMethodEvent(event);

@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QPoint>
+#include <QPointer>
 
 namespace bl {
 
@@ -15,6 +16,9 @@ public:
 
     // Where point (0, 0) of the drawing area lies in the parent widget, in pixels.
     void setOrigin(QPoint originPx);
+    // Where the keyboard focus goes when the box hides while it has it; the window
+    // takes it while this widget is hidden (or none is set).
+    void setFocusHeir(QWidget* heir) { heir_ = heir; }
 
     void move(double left, double top, double width, double height) override;
     double left() const override { return left_; }
@@ -27,9 +31,11 @@ public:
 
     void show() override { QWidget::show(); }
     void hide() override { QWidget::hide(); }
+    // Every way of hiding the box comes here: the focus is handed on first.
+    void setVisible(bool visible) override;
     // Its own visibility, whether or not the window is on screen yet.
     bool isVisible() const override { return !isHidden(); }
-    void setFocus() override { QWidget::setFocus(Qt::OtherFocusReason); }
+    void setFocus() override;
     // True when it is the focus widget of its window (active or not).
     bool hasFocus() const override;
 
@@ -39,6 +45,8 @@ public:
     int selectionEnd() const override;
 
 protected:
+    bool event(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     // Painted through a 32-bit image, as the dump is (qt_text_box_paint.cpp).
@@ -49,6 +57,7 @@ protected:
 private:
     void place();
 
+    QPointer<QWidget> heir_;
     QPoint origin_;
     double left_ = 0;
     double top_ = 0;

@@ -24,10 +24,11 @@ void FakeTextBox::setText(const QString& text) {
 }
 
 void FakeTextBox::hide() {
-    visible_ = false;
     if (focus_.focused == this) {
-        focus_.focused = nullptr;
+        FakeScrollBar* bar = focus_.scrollBar;
+        focus_.focused = bar && bar->isVisible() ? static_cast<const void*>(bar) : nullptr;
     }
+    visible_ = false;
 }
 
 void FakeTextBox::setFocus() {
@@ -70,6 +71,9 @@ void FakeTextBox::userChanged() {
 }
 
 void FakeTextBox::type(int code) {
+    if (!visible_) {
+        return;
+    }
     int key = code;
     if (keyPress) {
         keyPress(key);
@@ -99,6 +103,9 @@ void FakeTextBox::type(int code) {
 }
 
 void FakeTextBox::paste(const QString& text) {
+    if (!visible_) {
+        return;
+    }
     const int room = maxLength_ - static_cast<int>(text_.size()) + selLength();
     const QString fits = text.left(std::max(room, 0));
     if (fits.isEmpty() && selLength() == 0) {
@@ -109,6 +116,9 @@ void FakeTextBox::paste(const QString& text) {
 }
 
 void FakeTextBox::navigate(Nav key, bool extend) {
+    if (!visible_) {
+        return;
+    }
     const int size = static_cast<int>(text_.size());
     int to = cursor_;
     switch (key) {
@@ -132,9 +142,23 @@ void FakeTextBox::navigate(Nav key, bool extend) {
 }
 
 void FakeTextBox::pressKey(int keyCode, int shift) {
-    if (keyDown) {
+    if (visible_ && keyDown) {
         keyDown(keyCode, shift);
     }
+}
+
+void FakeTextBox::press(int keyCode, int shift, int character) {
+    if (!visible_) {
+        return;
+    }
+    pressKey(keyCode, shift);
+    const bool ctrl = (shift & kCtrlMask) != 0;
+    const bool undoOrRedo = ctrl && (shift & kAltMask) == 0 &&
+                            (keyCode == 'Z' || (keyCode == 'Y' && (shift & kShiftMask) == 0));
+    if (!visible_ || (shift & kAltMask) != 0 || undoOrRedo || character == 0) {
+        return;
+    }
+    type(character);
 }
 
 // ---- FakeSurface ----
@@ -255,6 +279,36 @@ void FakeScrollBar::setValue(int value) {
     value_ = v;
     if (change) {
         change();
+    }
+}
+
+void FakeScrollBar::setFocus() {
+    if (visible_ && focus_) {
+        focus_->focused = this;
+    }
+}
+
+void FakeScrollBar::pressKey(int keyCode) {
+    // As on Qt's vertical bar, whose controls are inverted: Left goes down, Right up.
+    switch (keyCode) {
+    case kKeyPageUp:
+    case 38: // Up
+    case 39: // Right
+        setValue(value_ - 1);
+        break;
+    case kKeyPageDown:
+    case 37: // Left
+    case 40: // Down
+        setValue(value_ + 1);
+        break;
+    case 35: // End
+        setValue(maximum_);
+        break;
+    case 36: // Home
+        setValue(0);
+        break;
+    default:
+        break;
     }
 }
 

@@ -17,9 +17,13 @@
 
 namespace bl::fakes {
 
-// Which text box has the keyboard focus; shared by the boxes of one window.
+class FakeScrollBar;
+
+// Which control of one window has the keyboard focus: a text box, the scroll bar,
+// or none of them (the window itself). Shared by the controls of one window.
 struct FocusSlot {
-    TextBox* focused = nullptr;
+    const void* focused = nullptr;
+    FakeScrollBar* scrollBar = nullptr; // takes the focus from a text box that hides
 };
 
 class FakeTextBox : public TextBox {
@@ -36,17 +40,19 @@ public:
     void setText(const QString& text) override;
 
     void show() override { visible_ = true; }
+    // Hands the focus to the window's scroll bar while that is shown, else to the window.
     void hide() override;
     bool isVisible() const override { return visible_; }
     void setFocus() override;
-    bool hasFocus() const override { return focus_.focused == this; }
+    bool hasFocus() const override { return visible_ && focus_.focused == this; }
 
     int selStart() const override;
     int selLength() const override;
     void setSelection(int start, int length) override;
     int selectionEnd() const override;
 
-    // What the user does. Each edit that changes the text raises change once.
+    // What the user does. Each edit that changes the text raises change once. A
+    // hidden box, like the real one, takes none of it.
     enum class Nav { Left, Right, Home, End };
     // A typed character code: keyPress sees it first and may cancel or replace it;
     // 8 is Backspace; other control codes type nothing. A full box with nothing
@@ -57,6 +63,10 @@ public:
     void navigate(Nav key, bool extend);
     // A key the box itself ignores (Page Up, Page Down, ...): only keyDown sees it.
     void pressKey(int keyCode, int shift);
+    // A whole key press: keyDown sees the key code and modifier bits; then, unless
+    // that hid the box, Alt is held or it is an undo or redo key (Ctrl+Z, Ctrl+Y,
+    // Ctrl+Shift+Z), its character (0: none) is typed.
+    void press(int keyCode, int shift, int character);
 
     // The text and caret the last user edit handed to change, and how many there were.
     struct UserEdit {
@@ -152,14 +162,28 @@ private:
 // Range 0 to maximum, 16-bit; values outside the range are brought into it.
 class FakeScrollBar : public ScrollBar {
 public:
+    FakeScrollBar() = default;
+    // The bar of a window: its text boxes hand it the focus when they hide.
+    explicit FakeScrollBar(FocusSlot& focus) : focus_(&focus) { focus.scrollBar = this; }
+    FakeScrollBar(const FakeScrollBar&) = delete;
+    FakeScrollBar& operator=(const FakeScrollBar&) = delete;
+
     int value() const override { return value_; }
     void setValue(int value) override;
     int maximum() const override { return maximum_; }
     void setMaximum(int maximum) override;
     void show() override { visible_ = true; }
     bool isVisible() const override { return visible_; }
+    bool hasFocus() const override { return visible_ && focus_ && focus_->focused == this; }
+
+    // The user tabs to the bar: it takes the focus while shown.
+    void setFocus();
+    // A key on the bar: Page Up/Page Down and the arrows move the value by one (Left
+    // and Down towards the end), Home and End to the ends; other keys do nothing.
+    void pressKey(int keyCode);
 
 private:
+    FocusSlot* focus_ = nullptr;
     int value_ = 0;
     int maximum_ = 0;
     bool visible_ = false;
