@@ -227,7 +227,8 @@ void TestQtDialogs::inputBoxGivesTextOrEmpty() {
 }
 
 // A file name byte that is not UTF-8 travels as a lone surrogate: the boxes show it
-// as U+FFFD. Message texts are plain text, whatever a file name in them looks like.
+// as U+FFFD. Message texts are plain text, whatever a file name in them looks like,
+// and a CR-LF pair in them is one line break.
 void TestQtDialogs::textsShowReadablyAndPlain() {
     const QString name = QStringLiteral("/tmp/caf") + QChar(0xDCE9) + QStringLiteral("<b>.bin");
     const QString readable = QStringLiteral("/tmp/caf") + QChar(0xFFFD) + QStringLiteral("<b>.bin");
@@ -247,10 +248,12 @@ void TestQtDialogs::textsShowReadablyAndPlain() {
             format = box->textFormat();
             box->buttons().first()->click();
         });
-        dialogs.messageBox(QStringLiteral("Could not save \"") + name + QLatin1Char('"'), buttons,
-                           name);
+        dialogs.messageBox(QStringLiteral("Could not save \"") + name +
+                               QStringLiteral("\".\r\n\r\nYour changes"),
+                           buttons, name);
         QCOMPARE(user.leftOpen, 0);
-        QCOMPARE(text, QStringLiteral("Could not save \"") + readable + QLatin1Char('"'));
+        QCOMPARE(text, QStringLiteral("Could not save \"") + readable +
+                           QStringLiteral("\".\n\nYour changes"));
         QCOMPARE(title, readable);
         QCOMPARE(format, int(Qt::PlainText));
     }

@@ -80,7 +80,9 @@ protected:
 int QtDialogs::messageBox(const QString& text, int buttonsAndIcon, const QString& title) {
     const bool yesNo = (buttonsAndIcon & kButtonsMask) == kYesNo;
     const QString shownTitle = readablePath(title);
-    const QString shownText = readablePath(text);
+    // A CR-LF pair is one line break, as in the boxes these texts were written for.
+    const QString shownText =
+        readablePath(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (!yesNo) {
         QMessageBox box(iconOf(buttonsAndIcon), shownTitle, shownText, QMessageBox::Ok, owner());
         box.setTextFormat(Qt::PlainText);
