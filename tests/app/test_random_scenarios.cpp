@@ -89,7 +89,8 @@ private:
     int files_ = 0;
     QString last_;
     bool mayHaveWritten_ = true;
-    QString dropFault_; // what the last drop answered that it must not
+    QString dropFault_;       // what the last drop answered that it must not
+    bool editorLeft_ = false; // the last step hid the editor that had the focus
 };
 
 QString Scenario::makeFile() {
@@ -130,7 +131,10 @@ QString Scenario::run(int steps) {
 }
 
 void Scenario::step() {
-    const int r = pick(100);
+    // Right after an editor with the focus went away, keys are likely: the user goes on
+    // typing without seeing that the editor has gone.
+    const bool editorWasFocused = m_.focus == Focus::Hex || m_.focus == Focus::Chr;
+    const int r = editorLeft_ && chance(50) ? 50 : pick(100);
     if (r < 3) {
         clickIntoEditor();
     } else if (r < 30) {
@@ -148,15 +152,22 @@ void Scenario::step() {
     } else {
         drop();
     }
+    editorLeft_ = editorWasFocused && m_.focus == Focus::ScrollBar;
 }
 
 void Scenario::click() {
     // Where: a hex cell, a character cell (column 16 included), the offset text or the
     // gap; rows 0 to 31, sometimes the frame just below them.
     const int where = pick(10);
-    const int row = chance(5) ? 32 : pick(32);
+    int row = chance(5) ? 32 : pick(32);
     int column = 0;
     int col = pick(16);
+    // Now and then the file's last byte, whose commit closes the editor.
+    const int lastOnPage = m_.length() - 1 - m_.top();
+    if (chance(10) && !m_.path.isEmpty() && lastOnPage < 512) {
+        row = lastOnPage / 16;
+        col = lastOnPage % 16;
+    }
     double x = 0;
     if (where < 5) {
         x = 54 + 18 * col + 1 + pick(14);
