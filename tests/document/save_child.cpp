@@ -1,8 +1,9 @@
 // Saves one buffer through QtFiles::writeWhole, for tests that kill a save part way or that
 // save as another user.
-// Usage: save_child [--as UID:GID[:GROUP,...]] PATH SIZE SEED
+// Usage: save_child [--as UID:GID[:GROUP,...]] [--named-copy] PATH SIZE SEED
 //        save_child [--as UID:GID[:GROUP,...]] --read PATH
 // --as drops root's privileges first: that user, that group, those supplementary groups.
+// --named-copy saves as on a file system without unnamed temporary files.
 // A save prints "ready" just before it starts and "done MICROSECONDS" after it; a read
 // prints "read SIZE". Exit 0 on success; 1 with "failed: REASON" on stderr otherwise.
 #include "qt_files.h"
@@ -39,7 +40,8 @@ bool becomeUser(const char* spec) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: save_child [--as UID:GID[:GROUP,...]] PATH SIZE SEED\n"
+    std::fprintf(stderr, "usage: save_child [--as UID:GID[:GROUP,...]] [--named-copy] PATH SIZE "
+                         "SEED\n"
                          "       save_child [--as UID:GID[:GROUP,...]] --read PATH\n");
     return 2;
 }
@@ -64,6 +66,12 @@ int main(int argc, char** argv) {
         }
         std::printf("read %zu\n", r.bytes.size());
         return 0;
+    }
+    if (arg < argc && QByteArray(argv[arg]) == "--named-copy") {
+        bl::QtFiles::WriteFaults faults;
+        faults.noUnnamedFiles = true;
+        files.setWriteFaults(faults);
+        ++arg;
     }
     if (arg + 3 != argc) {
         return usage();

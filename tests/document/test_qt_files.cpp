@@ -286,17 +286,22 @@ void TestQtFiles::exists() {
 void TestQtFiles::writeWhole_data() {
     QTest::addColumn<qint64>("oldSize"); // -1: no file yet
     QTest::addColumn<qint64>("newSize");
+    QTest::addColumn<bool>("named"); // the copy is named from the start
 
-    QTest::newRow("new file") << qint64(-1) << qint64(700);
-    QTest::newRow("longer file shrinks") << qint64(10000) << qint64(700);
-    QTest::newRow("shorter file grows") << qint64(700) << qint64(10000);
-    QTest::newRow("same size") << qint64(4096) << qint64(4096);
-    QTest::newRow("largest") << qint64(100) << qint64(16777216);
+    for (const bool named : {false, true}) {
+        const char* copy = named ? ", named copy" : "";
+        QTest::addRow("new file%s", copy) << qint64(-1) << qint64(700) << named;
+        QTest::addRow("longer file shrinks%s", copy) << qint64(10000) << qint64(700) << named;
+        QTest::addRow("shorter file grows%s", copy) << qint64(700) << qint64(10000) << named;
+        QTest::addRow("same size%s", copy) << qint64(4096) << qint64(4096) << named;
+        QTest::addRow("largest%s", copy) << qint64(100) << qint64(16777216) << named;
+    }
 }
 
 void TestQtFiles::writeWhole() {
     QFETCH(qint64, oldSize);
     QFETCH(qint64, newSize);
+    QFETCH(bool, named);
 
     QTemporaryDir dir;
     const QString path = dir.filePath("out.bin");
@@ -304,7 +309,11 @@ void TestQtFiles::writeWhole() {
         writeRaw(path, savePattern(std::size_t(oldSize), 1));
     const FileBytes bytes = savePattern(std::size_t(newSize), 2);
 
-    const WriteResult w = QtFiles().writeWhole(path, bytes);
+    QtFiles files;
+    QtFiles::WriteFaults faults;
+    faults.noUnnamedFiles = named;
+    files.setWriteFaults(faults);
+    const WriteResult w = files.writeWhole(path, bytes);
     QVERIFY2(w.ok, qPrintable(w.error));
     QVERIFY(w.error.isEmpty());
     QCOMPARE(QFileInfo(path).size(), newSize);
@@ -461,18 +470,22 @@ void TestQtFiles::writeWholeRefuses() {
 void TestQtFiles::faultLeavesOriginal_data() {
     QTest::addColumn<int>("step");
     QTest::addColumn<bool>("hardLinked");
+    QTest::addColumn<bool>("named"); // the copy is named from the start
 
     const char* steps[] = {"open", "write", "flush", "commit"};
-    for (int s = 0; s < 4; ++s)
-        QTest::addRow("%s", steps[s]) << s << false;
+    for (int s = 0; s < 4; ++s) {
+        QTest::addRow("%s", steps[s]) << s << false << false;
+        QTest::addRow("%s, named copy", steps[s]) << s << false << true;
+    }
     // Written in place, the file is only safe up to the first byte written.
-    QTest::newRow("hard-linked, open") << 0 << true;
-    QTest::newRow("hard-linked, write") << 1 << true;
+    QTest::newRow("hard-linked, open") << 0 << true << false;
+    QTest::newRow("hard-linked, write") << 1 << true << false;
 }
 
 void TestQtFiles::faultLeavesOriginal() {
     QFETCH(int, step);
     QFETCH(bool, hardLinked);
+    QFETCH(bool, named);
 
     QTemporaryDir dir;
     const QString path = dir.filePath("f.bin");
@@ -489,6 +502,7 @@ void TestQtFiles::faultLeavesOriginal() {
     faults.failWrite = step == 1;
     faults.failFlush = step == 2;
     faults.failCommit = step == 3;
+    faults.noUnnamedFiles = named;
     files.setWriteFaults(faults);
 
     const WriteResult w = files.writeWhole(path, savePattern(70000, 2));
@@ -573,16 +587,21 @@ void TestQtFiles::newFile_data() {
     QTest::addColumn<int>("umask");
     QTest::addColumn<bool>("defaultAcl");
     QTest::addColumn<int>("mode");
-    QTest::newRow("umask 022") << 022 << false << 0644;
-    QTest::newRow("umask 077") << 077 << false << 0600;
-    QTest::newRow("umask 002") << 002 << false << 0664;
-    QTest::newRow("folder with a default ACL") << 077 << true << 0660;
+    QTest::addColumn<bool>("named"); // the copy is named from the start
+    for (const bool named : {false, true}) {
+        const char* copy = named ? ", named copy" : "";
+        QTest::addRow("umask 022%s", copy) << 022 << false << 0644 << named;
+        QTest::addRow("umask 077%s", copy) << 077 << false << 0600 << named;
+        QTest::addRow("umask 002%s", copy) << 002 << false << 0664 << named;
+        QTest::addRow("folder with a default ACL%s", copy) << 077 << true << 0660 << named;
+    }
 }
 
 void TestQtFiles::newFile() {
     QFETCH(int, umask);
     QFETCH(bool, defaultAcl);
     QFETCH(int, mode);
+    QFETCH(bool, named);
 
     QTemporaryDir dir;
     const QByteArray root = QFile::encodeName(dir.path());
@@ -595,8 +614,12 @@ void TestQtFiles::newFile() {
         QVERIFY(bl::test::setAttribute(root, "system.posix_acl_default", acl));
     }
     const QByteArray name = root + "/new\xE9.bin";
+    QtFiles files;
+    QtFiles::WriteFaults faults;
+    faults.noUnnamedFiles = named;
+    files.setWriteFaults(faults);
     const mode_t before = ::umask(mode_t(umask));
-    const WriteResult w = QtFiles().writeWhole(decodePath(name), savePattern(100, 2));
+    const WriteResult w = files.writeWhole(decodePath(name), savePattern(100, 2));
     ::umask(before);
     QVERIFY2(w.ok, qPrintable(w.error));
     struct stat st {};

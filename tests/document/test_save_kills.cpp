@@ -46,8 +46,11 @@ Outcome outcomeOf(const QString& path, const FileBytes& old, const FileBytes& fr
 }
 
 // Starts the child and returns once it is about to save.
-bool startChild(QProcess& child, const QString& path) {
-    child.start(QStringLiteral(SAVE_CHILD), {path, QString::number(kSize), QStringLiteral("2")});
+bool startChild(QProcess& child, const QString& path, bool namedCopy) {
+    QStringList args{path, QString::number(kSize), QStringLiteral("2")};
+    if (namedCopy)
+        args.prepend(QStringLiteral("--named-copy"));
+    child.start(QStringLiteral(SAVE_CHILD), args);
     if (!child.waitForStarted(10000))
         return false;
     while (!child.canReadLine()) {
@@ -83,10 +86,20 @@ class TestSaveKills : public QObject {
     Q_OBJECT
 
 private slots:
+    void killedSaveIsNeverTorn_data();
     void killedSaveIsNeverTorn();
 };
 
+// The copy is written without a name where the file system allows it, and with its
+// temporary name from the start elsewhere.
+void TestSaveKills::killedSaveIsNeverTorn_data() {
+    QTest::addColumn<bool>("namedCopy");
+    QTest::newRow("unnamed copy") << false;
+    QTest::newRow("named copy") << true;
+}
+
 void TestSaveKills::killedSaveIsNeverTorn() {
+    QFETCH(bool, namedCopy);
     QTemporaryDir dir;
     const QString path = dir.filePath("f.bin");
     const FileBytes old = savePattern(kSize, 1);
@@ -97,7 +110,7 @@ void TestSaveKills::killedSaveIsNeverTorn() {
     for (int i = 0; i < 3; ++i) {
         writeRaw(path, old);
         QProcess child;
-        QVERIFY(startChild(child, path));
+        QVERIFY(startChild(child, path, namedCopy));
         QVERIFY(child.waitForFinished(60000));
         QCOMPARE(child.exitCode(), 0);
         const QByteArray line = child.readLine().trimmed();
@@ -113,7 +126,7 @@ void TestSaveKills::killedSaveIsNeverTorn() {
     for (int i = 0; i < kPoints; ++i) {
         writeRaw(path, old);
         QProcess child;
-        QVERIFY(startChild(child, path));
+        QVERIFY(startChild(child, path, namedCopy));
         // From the start of the save to twice its usual length, so that a save slowed
         // down by a busy machine is still covered to its end.
         std::this_thread::sleep_for(std::chrono::microseconds(saveMicros * 2 * i / (kPoints - 1)));

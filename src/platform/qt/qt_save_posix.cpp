@@ -102,27 +102,23 @@ void syncFolder(const QByteArray& prefix) {
     }
 }
 
-// A new file of its own next to the target, with a short name so that it fits wherever
-// the target's name fits: ".byteloom-" and six letters or digits.
-int createTemporary(const QByteArray& prefix, mode_t mode, QByteArray& name) {
+// A name of its own next to the target, short so that it fits wherever the target's name
+// fits: ".byteloom-" and six letters or digits.
+QByteArray temporaryName(const QByteArray& prefix) {
     static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = prefix + ".byteloom-";
-        for (int k = 0; k < 6; ++k) {
-            name.append(kChars[QRandomGenerator::global()->bounded(int(sizeof kChars) - 1)]);
-        }
-        const int fd = openRetrying(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
-        }
+    QByteArray name = prefix + ".byteloom-";
+    for (int k = 0; k < 6; ++k) {
+        name.append(kChars[QRandomGenerator::global()->bounded(int(sizeof kChars) - 1)]);
     }
-    errno = EEXIST;
-    return -1;
+    return name;
 }
 
-// The temporary copy: closed and removed unless it was put in the file's place.
+// The new copy: closed, and removed unless it was put in the file's place. While it is
+// written it has no name where the file system allows that, so that a save killed then
+// leaves nothing behind; it is named just before the rename.
 struct Temporary {
     int fd = -1;
+    bool unnamed = false;
     QByteArray name;
     ~Temporary() {
         if (fd >= 0) {
@@ -133,6 +129,62 @@ struct Temporary {
         }
     }
 };
+
+// An unnamed file is named through /proc, which any user may do.
+bool canNameUnnamed() {
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+bool createTemporary(const QByteArray& prefix, mode_t mode, bool unnamedAllowed, Temporary& temp) {
+#ifdef O_TMPFILE
+    if (unnamedAllowed && canNameUnnamed()) {
+        temp.fd = openRetrying(prefix.isEmpty() ? QByteArrayLiteral(".") : prefix,
+                               O_TMPFILE | O_WRONLY, mode);
+        if (temp.fd >= 0) {
+            temp.unnamed = true;
+            return true;
+        }
+        // Not every file system has them; a named file tells why the folder refuses.
+    }
+#else
+    (void)unnamedAllowed;
+#endif
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = temporaryName(prefix);
+        temp.fd = openRetrying(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+        if (temp.fd >= 0) {
+            temp.name = name;
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// Gives an unnamed copy its temporary name, for the rename.
+bool nameTemporary(const QByteArray& prefix, Temporary& temp) {
+    if (!temp.unnamed) {
+        return true;
+    }
+    const QByteArray handle = "/proc/self/fd/" + QByteArray::number(temp.fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = temporaryName(prefix);
+        if (::linkat(AT_FDCWD, handle.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) ==
+            0) {
+            temp.name = name;
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    errno = EEXIST;
+    return false;
+}
 
 struct Original {
     int fd;         // open for writing (or only for reading, when writing is refused)
@@ -164,11 +216,8 @@ Replacement replace(const QByteArray& target, const FileBytes& bytes, const Orig
     }
     // A new file gets what any newly made file gets here (umask, a default ACL); a copy
     // stays private until it has the file's own attributes.
-    temp.fd = createTemporary(prefix, old ? 0600 : 0666, temp.name);
-    if (temp.fd < 0) {
-        const int err = errno;
-        temp.name.clear();
-        return {old ? Replaced::NotAllowed : Replaced::Failed, osError(err)};
+    if (!createTemporary(prefix, old ? 0600 : 0666, !faults.noUnnamedFiles, temp)) {
+        return {old ? Replaced::NotAllowed : Replaced::Failed, osError(errno)};
     }
     if (old && !keepAttributes(old->fd, old->st, temp.fd)) {
         return {Replaced::NotAllowed, QString()};
@@ -183,7 +232,7 @@ Replacement replace(const QByteArray& target, const FileBytes& bytes, const Orig
     if (faults.failFlush) {
         return {Replaced::Failed, simulated("could not flush the file to disk")};
     }
-    if (::fsync(temp.fd) != 0) {
+    if (::fsync(temp.fd) != 0 || !nameTemporary(prefix, temp)) {
         return {Replaced::Failed, osError(errno)};
     }
     const int fd = temp.fd;
