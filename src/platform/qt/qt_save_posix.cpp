@@ -53,6 +53,9 @@ int writeAll(int fd, const FileBytes& bytes, std::size_t count) {
             }
             return errno;
         }
+        if (n == 0) {
+            return EIO; // no progress: never for a regular file that is in order
+        }
         done += static_cast<std::size_t>(n);
     }
     return 0;
