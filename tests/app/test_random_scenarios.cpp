@@ -359,7 +359,17 @@ void Scenario::scroll() {
         return;
     }
     QScrollBar* bar = f_.scrollBar();
-    if (chance(50)) {
+    const int how = pick(3);
+    if (how == 0) {
+        // A real click at an end of the bar: its arrow. It turns one page and takes
+        // no focus.
+        const bool down = chance(50);
+        last_ = down ? QStringLiteral("click the scroll bar's down arrow")
+                     : QStringLiteral("click the scroll bar's up arrow");
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(bar->width() / 2, down ? bar->height() - 3 : 2));
+        m_.pageKey(down);
+    } else if (how == 1) {
         const int v = pick(m_.maxPage + 1);
         last_ = QStringLiteral("scroll to %1").arg(v);
         bar->setValue(v);
