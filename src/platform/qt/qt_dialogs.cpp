@@ -134,7 +134,7 @@ QString QtDialogs::qtNameFilter(const FileFilter& filter) {
 }
 
 FileDialogAnswer QtDialogs::runFileDialog(const FileDialogRequest& request, bool save) {
-    QFileDialog dialog(owner(), request.title, request.initialDir);
+    QFileDialog dialog(owner(), readablePath(request.title), request.initialDir);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     // The combo box shows the descriptions alone; the brackets added for Qt stay hidden.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
