@@ -1,10 +1,13 @@
 // The form on in-memory controls, driven by a sequence of user actions decoded from
 // the input: clicks anywhere with any button and modifiers, typing, pasting, caret
-// keys, page keys, the scroll bar, the popup menu's commands, drops and closing.
+// keys, page keys, Alt and undo keys, keys with no editor shown, the scroll bar, the
+// popup menu's commands, drops and closing.
 // After every action the state is checked against a small model of what the editor
 // promises (the document only changes by a completed entry, and only to the value
 // typed; the hex column on screen shows the bytes; the editors sit on their cells;
-// the scroll range stays that of the file), and any violation aborts with its story.
+// the keyboard focus is on a control that is shown, and an editor that hides hands
+// it to the scroll bar; the scroll range stays that of the file), and any violation
+// aborts with its story.
 #include "code_pages.h"
 #include "dump_text.h"
 #include "fake_controls.h"
@@ -158,6 +161,7 @@ struct Before {
     bool chrVisible = false;
     int editMoves = 0;
     int chrMoves = 0;
+    const void* focused = nullptr;
 };
 
 class Driver {
@@ -178,11 +182,14 @@ private:
     // ---- actions ----
     void click();
     void typeOrPaste(int kind);
+    void typeWithoutEditor(int kind, int code, const QString& text);
+    void modifiedKey();
     void checkOverwrite(const FakeTextBox& box, bool hex, int code, const QString& before,
                         int caret, bool edited);
     void navigate();
     void focusEditor();
     void pageKey();
+    void barKey(int key);
     void scrollTo();
     void menuCommand();
     void drop();
@@ -199,6 +206,7 @@ private:
     void checkBytes(bool all);
     void checkSurface();
     void checkEditor(const FakeTextBox& box, bool hex, bool moved);
+    void checkFocus(const Before& b);
 
     template <typename F> void guarded(const char* what, F&& f) {
         try {
@@ -332,6 +340,7 @@ Before Driver::snapshot() const {
     b.chrVisible = w_.txtChr.isVisible();
     b.editMoves = w_.txtEdit.moves();
     b.chrMoves = w_.txtChr.moves();
+    b.focused = w_.focus.focused;
     return b;
 }
 
@@ -446,6 +455,23 @@ void Driver::checkEditor(const FakeTextBox& box, bool hex, bool moved) {
     }
 }
 
+// The focus is on a control that is shown; an editor that hid with it handed it to
+// the scroll bar.
+void Driver::checkFocus(const Before& b) {
+    const void* now = w_.focus.focused;
+    EXPECT(now != &w_.scroll || w_.scroll.isVisible(),
+           QStringLiteral("the hidden scroll bar has the focus"));
+    EXPECT((now != &w_.txtEdit || w_.txtEdit.isVisible()) &&
+               (now != &w_.txtChr || w_.txtChr.isVisible()),
+           QStringLiteral("a hidden editor has the focus"));
+    const bool editorHad = b.focused == &w_.txtEdit || b.focused == &w_.txtChr;
+    const auto* had = static_cast<const FakeTextBox*>(b.focused);
+    if (editorHad && !had->isVisible() && now != &w_.txtEdit && now != &w_.txtChr) {
+        EXPECT(now == &w_.scroll, QStringLiteral("a hidden editor did not hand the focus to the "
+                                                 "scroll bar"));
+    }
+}
+
 // The hex column and the offsets on screen are those of the bytes of the page shown.
 void Driver::checkSurface() {
     EXPECT(w_.pic.offGrid().isEmpty(),
@@ -549,6 +575,7 @@ void Driver::checkInvariants(const Before& b, bool final) {
                .arg(lastPage(length()) + 1));
     checkEditor(w_.txtEdit, true, w_.txtEdit.moves() != b.editMoves);
     checkEditor(w_.txtChr, false, w_.txtChr.moves() != b.chrMoves);
+    checkFocus(b);
     checkSurface();
 }
 
@@ -622,6 +649,7 @@ void Driver::typeOrPaste(int kind) {
         text = pickText(4);
     }
     if (!box) {
+        typeWithoutEditor(kind, code, text);
         return;
     }
     const bool hex = box == &w_.txtEdit;
@@ -781,6 +809,82 @@ void Driver::checkOverwrite(const FakeTextBox& box, bool hex, int code, const QS
                .arg(want));
 }
 
+// A key typed, or text pasted, with no editor that has the focus: what goes to the
+// scroll bar or the window types nothing, and neither does a key that reaches a
+// hidden editor.
+void Driver::typeWithoutEditor(int kind, int code, const QString& text) {
+    if (!m_.loaded) {
+        return;
+    }
+    FakeTextBox& box = in_.ConsumeBool() ? w_.txtEdit : w_.txtChr;
+    const bool straight = !box.isVisible() && in_.ConsumeBool();
+    const char* where =
+        straight ? (&box == &w_.txtEdit ? "the hidden hex editor" : "the hidden character editor")
+        : w_.focus.focused == &w_.scroll ? "the scroll bar"
+                                         : "the window";
+    g_story.push_back(kind == 0
+                          ? QStringLiteral("type %1 into %2").arg(code).arg(QLatin1String(where))
+                          : QStringLiteral("paste \"%1\" into %2").arg(text, QLatin1String(where)));
+    const Before b = snapshot();
+    const int edits = box.userEdits();
+    const QString textBefore = box.text();
+    if (straight) {
+        guarded("a key to a hidden editor", [&] {
+            if (kind == 0) {
+                box.type(code);
+            } else {
+                box.paste(text);
+            }
+        });
+    }
+    EXPECT(box.userEdits() == edits && box.text() == textBefore,
+           QStringLiteral("a hidden editor took a key"));
+    EXPECT(w_.dialogs.calls().size() == b.shown && w_.pic.clears() == b.clears,
+           QStringLiteral("a key without an editor did something"));
+    EXPECT(w_.txtEdit.isVisible() == b.editVisible && w_.txtChr.isVisible() == b.chrVisible,
+           QStringLiteral("a key without an editor opened or closed one"));
+}
+
+// A key with Alt or Ctrl held on the focused editor: Alt combinations and the undo
+// and redo keys type nothing; Page Up/Down in the hex editor turn the page whatever
+// the modifiers.
+void Driver::modifiedKey() {
+    static const int kKeys[] = {'F', '1', 'A', 'Z', 'Y', 'V', kKeyPageUp, kKeyPageDown};
+    static const int kShifts[] = {kAltMask, kAltMask | kShiftMask, kAltMask | kCtrlMask, kCtrlMask,
+                                  kCtrlMask | kShiftMask};
+    const int key = kKeys[in_.ConsumeIntegralInRange<std::size_t>(0, std::size(kKeys) - 1)];
+    const int shift = kShifts[in_.ConsumeIntegralInRange<std::size_t>(0, std::size(kShifts) - 1)];
+    FakeTextBox* box = focused();
+    if (!box) {
+        return;
+    }
+    // What the key types without its modifiers, as the toolkit reports it: Ctrl
+    // makes a letter its control code.
+    int character = 0;
+    if (key >= 'A' && key <= 'Z') {
+        character = (shift & kCtrlMask) && !(shift & kAltMask) ? key - 'A' + 1
+                    : (shift & kShiftMask)                     ? key
+                                                               : key + 32;
+    } else if (key == '1') {
+        character = '1';
+    }
+    g_story.push_back(
+        QStringLiteral("key %1 shift %2 (types %3)").arg(key).arg(shift).arg(character));
+    const Before b = snapshot();
+    const int edits = box->userEdits();
+    const QString text = box->text();
+    guarded("a key with modifiers", [&] { box->press(key, shift, character); });
+    EXPECT(box->userEdits() == edits && box->text() == text,
+           QStringLiteral("key %1 with shift %2 typed into the editor").arg(key).arg(shift));
+    int due = b.value;
+    if (box == &w_.txtEdit && key == kKeyPageUp && b.value > 0) {
+        due = b.value - 1;
+    } else if (box == &w_.txtEdit && key == kKeyPageDown && b.value != b.maximum) {
+        due = b.value + 1;
+    }
+    afterPageChange(b, due);
+}
+
 void Driver::navigate() {
     FakeTextBox* box = focused();
     const auto key = static_cast<FakeTextBox::Nav>(in_.ConsumeIntegralInRange(0, 3));
@@ -815,11 +919,13 @@ void Driver::focusEditor() {
 }
 
 void Driver::pageKey() {
-    static const int kKeys[] = {kKeyPageUp, kKeyPageDown, kKeyPageUp, kKeyPageDown, 35, 36, 40};
-    const int key = kKeys[in_.ConsumeIntegralInRange(0, 6)];
+    static const int kKeys[] = {kKeyPageUp, kKeyPageDown, kKeyPageUp, kKeyPageDown, 35,
+                                36,         37,           38,         39,           40};
+    const int key = kKeys[in_.ConsumeIntegralInRange<std::size_t>(0, std::size(kKeys) - 1)];
     const int shift = in_.ConsumeIntegralInRange(0, 7);
     FakeTextBox* box = focused();
     if (!box) {
+        barKey(key);
         return;
     }
     g_story.push_back(QStringLiteral("key down %1 shift %2").arg(key).arg(shift));
@@ -830,6 +936,34 @@ void Driver::pageKey() {
         due = b.value - 1;
     } else if (box == &w_.txtEdit && key == kKeyPageDown && b.value != b.maximum) {
         due = b.value + 1;
+    }
+    afterPageChange(b, due);
+}
+
+// A key where no editor has the focus: the scroll bar's own keys turn one page (its
+// vertical controls are inverted: Left goes down, Right up), Home and End go to the
+// ends; at the window nothing happens.
+void Driver::barKey(int key) {
+    if (!m_.loaded) {
+        return;
+    }
+    const bool bar = w_.focus.focused == &w_.scroll;
+    g_story.push_back(QStringLiteral("key %1 on the %2")
+                          .arg(key)
+                          .arg(QLatin1String(bar ? "scroll bar" : "window")));
+    const Before b = snapshot();
+    int due = b.value;
+    if (bar) {
+        guarded("a key on the scroll bar", [&] { w_.scroll.pressKey(key); });
+        if (key == kKeyPageUp || key == 38 || key == 39) {
+            due = std::max(b.value - 1, 0);
+        } else if (key == kKeyPageDown || key == 37 || key == 40) {
+            due = std::min(b.value + 1, b.maximum);
+        } else if (key == 35) {
+            due = b.maximum;
+        } else if (key == 36) {
+            due = 0;
+        }
     }
     afterPageChange(b, due);
 }
@@ -1028,7 +1162,7 @@ void Driver::run() {
 
     for (int step = 0; step < 300 && in_.remaining_bytes() > 0; ++step) {
         const Before b = snapshot();
-        switch (in_.ConsumeIntegralInRange(0, 15)) {
+        switch (in_.ConsumeIntegralInRange(0, 16)) {
         case 0:
         case 1:
         case 2:
@@ -1063,6 +1197,9 @@ void Driver::run() {
             break;
         case 14:
             unload();
+            break;
+        case 15:
+            modifiedKey();
             break;
         default:
             queueAnswers();

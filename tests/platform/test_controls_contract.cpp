@@ -454,13 +454,17 @@ const std::vector<std::pair<const char*, Row>>& textBoxRows() {
              QVERIFY(c.keyPresses.empty());
              QCOMPARE(c.keyDowns.size(), std::size_t(3));
          }},
-        {"ctrl+letter gives its control code to keyPress",
+        {"keys with Ctrl go to keyPress and type nothing",
          [](Controls& c) {
-             c.box().setText(QStringLiteral("41"));
+             c.box().setText(QStringLiteral("4"));
+             c.box().setSelection(1, 0);
              c.forget();
-             c.key('B', kCtrlMask, 0x02);
-             QCOMPARE(c.keyPresses, std::vector<int>{2});
-             QCOMPARE(c.box().text(), QStringLiteral("41"));
+             c.key('B', kCtrlMask, 0x02); // a letter gives its control code
+             c.key('1', kCtrlMask | kShiftMask, '!');
+             c.key('7', kCtrlMask, '7');
+             QCOMPARE(c.keyPresses, (std::vector<int>{2, '!', '7'}));
+             QCOMPARE(c.box().text(), QStringLiteral("4"));
+             QVERIFY(c.changes.empty());
          }},
     };
     return rows;

@@ -158,6 +158,15 @@ void FakeTextBox::press(int keyCode, int shift, int character) {
     if (!visible_ || (shift & kAltMask) != 0 || undoOrRedo || character == 0) {
         return;
     }
+    if (ctrl) {
+        // keyPress sees the character, but nothing typed with Ctrl goes in (the box's
+        // own Ctrl shortcuts, Ctrl+V and the like, are not modelled).
+        int key = character;
+        if (keyPress) {
+            keyPress(key);
+        }
+        return;
+    }
     type(character);
 }
 

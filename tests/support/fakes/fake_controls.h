@@ -65,7 +65,8 @@ public:
     void pressKey(int keyCode, int shift);
     // A whole key press: keyDown sees the key code and modifier bits; then, unless
     // that hid the box, Alt is held or it is an undo or redo key (Ctrl+Z, Ctrl+Y,
-    // Ctrl+Shift+Z), its character (0: none) is typed.
+    // Ctrl+Shift+Z), its character (0: none) is typed; with Ctrl held keyPress sees
+    // it but nothing goes in.
     void press(int keyCode, int shift, int character);
 
     // The text and caret the last user edit handed to change, and how many there were.
