@@ -440,6 +440,16 @@ void TestFilesContract::ownership_data() {
         {a, a, 0755}, {a, a, 0200}, true, false, "4321:4321", true, {}, {a, a, 0200}, P::InPlace};
     QTest::newRow("folder's default ACL does not reach a saved file") << OwnershipRow{
         {a, a, 0755}, {a, a, 0644}, false, true, "4321:4321", true, {}, {a, a, 0644}, P::Either};
+    // Writing drops set-ID bits unless root writes; the owner's save puts them back.
+    QTest::newRow("set-user-ID program saved by its owner")
+        << OwnershipRow{{a, a, 0755}, {a, a, 04755}, false,      false, "4321:4321", true,
+                        {},           {a, a, 04755}, P::Replaced};
+    QTest::newRow("set-user-ID program saved by its owner, folder not writable")
+        << OwnershipRow{{0, 0, 0755}, {a, a, 04755}, false,     false, "4321:4321", true,
+                        {},           {a, a, 04755}, P::InPlace};
+    QTest::newRow("set-group-ID program saved by its owner, a member, folder not writable")
+        << OwnershipRow{{0, 0, 0755}, {a, team, 02755}, false,     false, "4321:4321:12345", true,
+                        {},           {a, team, 02755}, P::InPlace};
     // Written in place by a user outside its group, the system itself drops the file's
     // set-group-ID bit, and only a member may set it again.
     QTest::newRow("set-group-ID file of a group the saver is not in")

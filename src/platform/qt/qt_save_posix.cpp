@@ -232,6 +232,11 @@ Replacement replace(const QByteArray& target, const FileBytes& bytes, const Orig
     if (faults.failWrite) {
         return {Replaced::Failed, simulated("could not write the whole file")};
     }
+    // Writing drops set-ID bits and file capabilities unless the writer is root: they are
+    // given and checked again.
+    if (old && !keepAttributes(old->fd, old->st, temp.fd)) {
+        return {Replaced::NotAllowed, QString()};
+    }
     if (faults.failFlush) {
         return {Replaced::Failed, simulated("could not flush the file to disk")};
     }
@@ -265,7 +270,8 @@ Replacement replace(const QByteArray& target, const FileBytes& bytes, const Orig
 // The bytes go into the file itself: every name of it sees them and it keeps everything it
 // had. This cannot be all-or-nothing: a failure part way leaves a mix. Reserving the space
 // first at least finds a full disk before any old byte is overwritten.
-WriteResult writeInPlace(int fd, const FileBytes& bytes, const QtFiles::WriteFaults& faults) {
+WriteResult writeInPlace(int fd, const struct stat& old, const FileBytes& bytes,
+                         const QtFiles::WriteFaults& faults) {
     const auto length = static_cast<off_t>(bytes.size());
 #ifdef FALLOC_FL_KEEP_SIZE
     if (length > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) != 0 &&
@@ -284,6 +290,13 @@ WriteResult writeInPlace(int fd, const FileBytes& bytes, const QtFiles::WriteFau
     }
     if (::ftruncate(fd, length) != 0) {
         return failed(osError(errno) + QStringLiteral("; the file may be partly written"));
+    }
+    // The write dropped the set-ID bits unless the writer is root; the owner may set them
+    // again (the system keeps a set-group-ID bit only for a member of the group).
+    struct stat now {};
+    if (::fstat(fd, &now) == 0 && (now.st_mode & 07777) != (old.st_mode & 07777) &&
+        ::fchmod(fd, old.st_mode & 07777) != 0) {
+        // not the owner: the bits stay as the system left them
     }
     if (faults.failFlush) {
         return failed(simulated("could not flush the file to disk"));
@@ -350,7 +363,7 @@ WriteResult saveOnLinux(const QByteArray& name, const FileBytes& bytes,
     if (!old.writable) {
         return failedWith(ETXTBSY);
     }
-    const WriteResult w = writeInPlace(old.fd, bytes, faults);
+    const WriteResult w = writeInPlace(old.fd, old.st, bytes, faults);
     if (!w.ok) {
         return w;
     }
