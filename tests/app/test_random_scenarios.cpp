@@ -250,9 +250,16 @@ void Scenario::typeKey() {
         return;
     }
     if (kind < 16) {
+        // The hex editor turns the page whatever the modifiers; the character editor
+        // has no page keys.
         const bool down = chance(50);
-        last_ = down ? QStringLiteral("Page Down") : QStringLiteral("Page Up");
-        f_.pressKey(down ? Qt::Key_PageDown : Qt::Key_PageUp);
+        static const Qt::KeyboardModifiers kMods[] = {Qt::ShiftModifier, Qt::ControlModifier,
+                                                      Qt::AltModifier};
+        const Qt::KeyboardModifiers mods = chance(25) ? kMods[pick(3)] : Qt::NoModifier;
+        last_ = QStringLiteral("%1 mods %2")
+                    .arg(down ? QStringLiteral("Page Down") : QStringLiteral("Page Up"))
+                    .arg(int(mods));
+        f_.pressKey(down ? Qt::Key_PageDown : Qt::Key_PageUp, mods);
         if (editor == &m_.hex) {
             m_.pageKey(down);
         }
@@ -281,23 +288,35 @@ void Scenario::typeKey() {
 // for its own page and arrow keys; nothing else changes a byte or a change list.
 void Scenario::strayKey() {
     const int kind = pick(100);
-    const QString where = m_.focus == Focus::ScrollBar ? QStringLiteral("the scroll bar")
-                                                       : QStringLiteral("the window");
-    if (kind < 30) {
-        const bool down = chance(50);
-        const bool page = chance(70);
-        static const Qt::Key kKeys[2][2] = {{Qt::Key_Up, Qt::Key_Down},
-                                            {Qt::Key_PageUp, Qt::Key_PageDown}};
-        last_ = QStringLiteral("%1 %2 to %3")
-                    .arg(page ? QStringLiteral("Page") : QStringLiteral("arrow"),
-                         down ? QStringLiteral("Down") : QStringLiteral("Up"), where);
-        f_.pressKey(kKeys[page ? 1 : 0][down ? 1 : 0]);
-        if (m_.focus == Focus::ScrollBar) {
-            m_.pageKey(down);
+    const bool bar = m_.focus == Focus::ScrollBar;
+    const QString where = bar ? QStringLiteral("the scroll bar") : QStringLiteral("the window");
+    if (kind < 35) {
+        // The scroll bar's own keys: Page Up/Down and the arrows turn one page (Left
+        // goes down, Right up), Home and End go to the ends.
+        struct BarKey {
+            Qt::Key key;
+            const char* name;
+            int turn; // -1 up, 1 down, 0 the first page, 2 the last
+        };
+        static const BarKey kKeys[] = {
+            {Qt::Key_PageUp, "Page Up", -1}, {Qt::Key_PageDown, "Page Down", 1},
+            {Qt::Key_PageUp, "Page Up", -1}, {Qt::Key_PageDown, "Page Down", 1},
+            {Qt::Key_Up, "Up", -1},          {Qt::Key_Down, "Down", 1},
+            {Qt::Key_Left, "Left", 1},       {Qt::Key_Right, "Right", -1},
+            {Qt::Key_Home, "Home", 0},       {Qt::Key_End, "End", 2}};
+        const BarKey& k = kKeys[pick(10)];
+        last_ = QStringLiteral("%1 to %2").arg(QString::fromLatin1(k.name), where);
+        f_.pressKey(k.key);
+        if (bar) {
+            if (k.turn == 0 || k.turn == 2) {
+                m_.setPage(k.turn == 0 ? 0 : m_.maxPage);
+            } else {
+                m_.pageKey(k.turn > 0);
+            }
         }
         return;
     }
-    if (kind < 40) {
+    if (kind < 45) {
         last_ = QStringLiteral("Backspace to %1").arg(where);
         f_.pressKey(Qt::Key_Backspace);
         return;
