@@ -12,6 +12,7 @@
 #include "dump_text.h"
 #include "files.h"
 #include "frm_byteloom.h"
+#include "qt_dump_font.h"
 #include "qt_form_host.h"
 #include "qt_surface.h"
 

@@ -1,7 +1,8 @@
 #include "qt_text_box.h"
 
-#include "qt_surface.h"
+#include "qt_dump_font.h"
 #include "qt_units.h"
+#include "surface.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
