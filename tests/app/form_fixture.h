@@ -1,6 +1,8 @@
 #pragma once
 // The real form on the real Qt widgets (offscreen platform), with dialogs and the
-// popup menu answered by scripted doubles and files in a temporary folder.
+// popup menu answered by the doubles of tests/support/fakes and files in a
+// temporary folder.
+#include "fake_controls.h"
 #include "frm_byteloom.h"
 #include "qt_files.h"
 #include "qt_form_host.h"
@@ -22,84 +24,18 @@
 #include <QTest>
 #include <QWindow>
 #include <cstdlib>
-#include <deque>
 #include <memory>
 
 namespace bl::test {
 
-// Answers the popup menu from a queue; -1 (nothing chosen) when it runs dry.
-class ScriptedPopupMenu : public PopupMenu {
-public:
-    void setItems(const QStringList& captions) override { items = captions; }
-    int popup() override {
-        ++shown;
-        if (answers.empty()) {
-            return -1;
-        }
-        const int a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    QStringList items;
-    std::deque<int> answers;
-    int shown = 0;
-};
-
-// A surface that hands everything on to another and notes what it was given to
-// print, each text with the font size in force, and each change of the size.
-class RecordingSurface : public Surface {
-public:
-    explicit RecordingSurface(Surface& inner) : inner_(inner) {
-        inner_.mouseDown = [this](int button, int shift, float x, float y) {
-            if (mouseDown) {
-                mouseDown(button, shift, x, y);
-            }
-        };
-        inner_.dropped = [this](const QStringList& files) {
-            if (dropped) {
-                dropped(files);
-            }
-        };
-    }
-    void clear() override { inner_.clear(); }
-    void print(const QString& text) override {
-        log << QStringLiteral("%1 pt: ").arg(size_) + text;
-        inner_.print(text);
-    }
-    void setPosition(double x, double y) override { inner_.setPosition(x, y); }
-    double currentX() const override { return inner_.currentX(); }
-    double currentY() const override { return inner_.currentY(); }
-    Colorref foreColor() const override { return inner_.foreColor(); }
-    void setForeColor(Colorref color) override { inner_.setForeColor(color); }
-    Colorref backColor() const override { return inner_.backColor(); }
-    void fillCells(double x, double y, int cells, Colorref color) override {
-        inner_.fillCells(x, y, cells, color);
-    }
-    void setFontSize(double points) override {
-        size_ = points;
-        log << QStringLiteral("size %1").arg(points);
-        inner_.setFontSize(points);
-    }
-    void removePicture() override { inner_.removePicture(); }
-
-    QStringList log; // "size 20", "20 pt: <text>", in order
-
-private:
-    Surface& inner_;
-    double size_ = 9;
-};
-
 class FormFixture {
 public:
-    // otherFiles: a Files to use instead of the real one. recordPrints: the form
-    // prints through `printed`, which notes what it prints.
-    explicit FormFixture(Files* otherFiles = nullptr, bool recordPrints = false)
-        : printed(recordPrints ? std::make_unique<RecordingSurface>(host.picDisp()) : nullptr),
-          form(std::make_unique<FrmByteloom>(
-              FormServices{host,
-                           {printed ? static_cast<Surface&>(*printed) : host.picDisp(),
-                            host.txtEdit(), host.txtChr(), host.scroll(), menu, dialogs},
-                           otherFiles ? *otherFiles : files})) {
+    // otherFiles: a Files to use instead of the real one.
+    explicit FormFixture(Files* otherFiles = nullptr)
+        : form(std::make_unique<FrmByteloom>(FormServices{
+              host,
+              {host.picDisp(), host.txtEdit(), host.txtChr(), host.scroll(), menu, dialogs},
+              otherFiles ? *otherFiles : files})) {
         form->Form_Load(QString());
         host.show();
         // Editors take the keyboard focus only in the active window.
@@ -288,8 +224,7 @@ public:
     QtFormHost host;
     ScriptedDialogs dialogs;
     QtFiles files;
-    ScriptedPopupMenu menu;
-    std::unique_ptr<RecordingSurface> printed; // only when asked for
+    fakes::FakePopupMenu menu;
     std::unique_ptr<FrmByteloom> form;
 };
 

@@ -2,6 +2,7 @@
 // dialogs, the window caption, the surface, the menu) and compared with the words
 // the editor is meant to show, written out here in full.
 #include "dump_text.h"
+#include "fake_files.h"
 #include "form_fixture.h"
 
 #include <QDir>
@@ -86,11 +87,32 @@ QStringList pageTextNotice(FormFixture& f, std::int64_t offset) {
     return dialogTexts(f, from);
 }
 
+// The start-up screen as the form prints it, each text with the font size in force:
+// read from the in-memory surface, which keeps what is printed in any size.
+QStringList startUpScreen() {
+    using namespace bl::fakes;
+    FocusSlot focus;
+    FakeWindow window;
+    FakeSurface pic;
+    FakeTextBox txtEdit{focus, 2};
+    FakeTextBox txtChr{focus, 1};
+    FakeScrollBar scroll{focus};
+    FakePopupMenu menu;
+    ScriptedDialogs dialogs;
+    FakeFiles files;
+    bl::FrmByteloom form{
+        bl::FormServices{window, {pic, txtEdit, txtChr, scroll, menu, dialogs}, files}};
+    pic.keepPrintLog();
+    form.Form_Load(QString());
+    return pic.printLog();
+}
+
 // Runs a scene on the real form; `path` receives the path that the texts name.
 QStringList play(Scene scene, FormFixture& f, QString& path) {
     switch (scene) {
     case Scene::StartUp:
-        return f.printed->log + QStringList{QStringLiteral("caption: ") + f.host.caption()};
+        // The screen from the form over the fakes, the caption from the real window.
+        return startUpScreen() + QStringList{QStringLiteral("caption: ") + f.host.caption()};
     case Scene::Loaded:
         path = f.load(FormFixture::counting(600), QStringLiteral("some file.bin"));
         return {QStringLiteral("caption: ") + f.host.caption()};
@@ -247,7 +269,7 @@ void UserTexts::texts_data() {
 void UserTexts::texts() {
     QFETCH(Scene, scene);
     QFETCH(QStringList, expected);
-    FormFixture f(nullptr, scene == Scene::StartUp);
+    FormFixture f;
     QString path;
     const QStringList shown = play(scene, f, path);
     for (QString& text : expected) {

@@ -204,7 +204,17 @@ bool FakeSurface::onGrid(double x, double y, const char* what) {
     return ok;
 }
 
+void FakeSurface::setFontSize(double points) {
+    fontSize_ = points;
+    if (keepLog_) {
+        log_ << QStringLiteral("size %1").arg(points);
+    }
+}
+
 void FakeSurface::print(const QString& text) {
+    if (keepLog_) {
+        log_ << QStringLiteral("%1 pt: ").arg(fontSize_) + text;
+    }
     const bool grid = onGrid(x_, y_, "print");
     double x = x_;
     for (qsizetype i = 0; i < text.size(); ++i) {

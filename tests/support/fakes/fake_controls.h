@@ -115,8 +115,14 @@ public:
     void setForeColor(Colorref color) override { fore_ = color; }
     Colorref backColor() const override { return kDumpBackground; }
     void fillCells(double x, double y, int cells, Colorref color) override;
-    void setFontSize(double points) override { fontSize_ = points; }
+    void setFontSize(double points) override;
     void removePicture() override { picture_ = false; }
+
+    // From now on, keeps every text printed, with the font size in force ("12 pt: "
+    // and the text), and every change of the size ("size 12"), in order. The texts
+    // printed outside the dump font (the start-up screen) are read from here.
+    void keepPrintLog() { keepLog_ = true; }
+    const QStringList& printLog() const { return log_; }
 
     // The character printed last in a cell of the dump font, or a null QChar; cells
     // outside kCols x kRows are not kept. Printed text is transparent: a blank (space
@@ -158,6 +164,8 @@ private:
     bool picture_ = true;
     int clears_ = 0;
     QString offGrid_;
+    bool keepLog_ = false;
+    QStringList log_;
 };
 
 // Range 0 to maximum, 16-bit; values outside the range are brought into it.
