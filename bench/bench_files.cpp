@@ -28,12 +28,14 @@ struct Fixture {
 
     Fixture() {
         bytes.resize(kSize);
-        for (std::size_t i = 0; i < kSize; ++i)
+        for (std::size_t i = 0; i < kSize; ++i) {
             bytes[i] = static_cast<std::uint8_t>(i * 131 + (i >> 9));
+        }
         QFile f(source);
         if (!f.open(QIODevice::WriteOnly) ||
-            f.write(reinterpret_cast<const char*>(bytes.data()), qint64(kSize)) != qint64(kSize))
+            f.write(reinterpret_cast<const char*>(bytes.data()), qint64(kSize)) != qint64(kSize)) {
             std::abort();
+        }
     }
 };
 
@@ -47,8 +49,9 @@ void BM_ReadWhole(benchmark::State& state) {
     const QString path = fixture().source;
     for (auto _ : state) {
         bl::ReadResult r = files.readWhole(path);
-        if (!r.ok || r.bytes.size() != kSize)
+        if (!r.ok || r.bytes.size() != kSize) {
             state.SkipWithError("readWhole failed");
+        }
         benchmark::DoNotOptimize(r.bytes.data());
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kSize));
@@ -64,8 +67,9 @@ void BM_PlainRead(benchmark::State& state) {
         std::vector<std::uint8_t> buf(static_cast<std::size_t>(st.st_size));
         const ssize_t n = ::read(fd, buf.data(), buf.size());
         ::close(fd);
-        if (n != ssize_t(kSize))
+        if (n != ssize_t(kSize)) {
             state.SkipWithError("read failed");
+        }
         benchmark::DoNotOptimize(buf.data());
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kSize));
@@ -77,8 +81,9 @@ void BM_WriteWhole(benchmark::State& state) {
     const bl::FileBytes& bytes = fixture().bytes;
     for (auto _ : state) {
         const bl::WriteResult w = files.writeWhole(target, bytes);
-        if (!w.ok)
+        if (!w.ok) {
             state.SkipWithError("writeWhole failed");
+        }
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kSize));
 }
@@ -95,17 +100,20 @@ void BM_CopyAndFsync(benchmark::State& state) {
         std::size_t total = 0;
         for (;;) {
             const ssize_t n = ::read(in, block.data(), block.size());
-            if (n <= 0)
+            if (n <= 0) {
                 break;
-            if (::write(out, block.data(), std::size_t(n)) != n)
+            }
+            if (::write(out, block.data(), std::size_t(n)) != n) {
                 break;
+            }
             total += std::size_t(n);
         }
         const bool synced = ::fsync(out) == 0;
         ::close(in);
         ::close(out);
-        if (total != kSize || !synced)
+        if (total != kSize || !synced) {
             state.SkipWithError("copy failed");
+        }
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kSize));
 }

@@ -177,10 +177,11 @@ void TestCmnDlg::noQuestion() {
 
     ScriptedDialogs dialogs;
     CmnDlg dlg(dialogs, files_);
-    if (open)
+    if (open) {
         dialogs.answerOpenDialogs({chosen(path)});
-    else
+    } else {
         dialogs.answerSaveDialogs({chosen(path)});
+    }
     dialogs.answerMessages({kAnswerNo});
     const QString r =
         open ? dlg.ShowOpen(dir_.path(), 4, "t") : dlg.ShowSave(dir_.path(), 4, "t", confirm);

@@ -7,7 +7,8 @@
 
 inline bl::FileBytes savePattern(std::size_t n, int seed) {
     bl::FileBytes b(n);
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = 0; i < n; ++i) {
         b[i] = static_cast<std::uint8_t>(i * 131 + (i >> 9) + static_cast<std::size_t>(seed) * 7);
+    }
     return b;
 }

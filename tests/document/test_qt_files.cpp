@@ -33,8 +33,9 @@ void writeRaw(const QString& path, const FileBytes& bytes) {
 
 FileBytes readRaw(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
         return {};
+    }
     const QByteArray a = f.readAll();
     return FileBytes(a.begin(), a.end());
 }
@@ -43,12 +44,14 @@ FileBytes readRaw(const QString& path) {
 FileBytes readBytes(const QByteArray& name) {
     FileBytes out;
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
         return out;
+    }
     std::uint8_t buf[65536];
     ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0)
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) {
         out.insert(out.end(), buf, buf + n);
+    }
     ::close(fd);
     return out;
 }
@@ -58,8 +61,9 @@ QByteArrayList namesIn(const QByteArray& dir) {
     if (DIR* d = ::opendir(dir.constData())) {
         while (const dirent* e = ::readdir(d)) {
             const QByteArray n(e->d_name);
-            if (n != "." && n != "..")
+            if (n != "." && n != "..") {
                 names << n;
+            }
         }
         ::closedir(d);
     }
@@ -74,8 +78,9 @@ QStringList listing(const QString& dir) {
 
 struct stat statOf(const QString& path) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
         st.st_ino = 0;
+    }
     return st;
 }
 
@@ -167,8 +172,9 @@ void TestQtFiles::readWhole() {
     } else if (what == "missing") {
         path = at("no such file");
     } else if (what == "noperm") {
-        if (isRoot())
+        if (isRoot()) {
             QSKIP("root may read any file");
+        }
         path = at("locked.bin");
         writeRaw(path, savePattern(10, 1));
         QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0);
@@ -183,10 +189,11 @@ void TestQtFiles::readWhole() {
         QVERIFY(r.error.isEmpty());
     } else {
         QVERIFY(r.bytes.empty());
-        if (error == kAnyOsError)
+        if (error == kAnyOsError) {
             QVERIFY2(!r.error.isEmpty(), "a refusal needs a reason");
-        else
+        } else {
             QCOMPARE(r.error, error);
+        }
     }
 }
 
@@ -200,8 +207,9 @@ void TestQtFiles::readWholeRefusesFifoWithoutWaiting() {
     if (pending.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
         // Let the stuck reader go so that the test can end, then fail.
         const int w = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
-        if (w >= 0)
+        if (w >= 0) {
             ::close(w);
+        }
         pending.wait();
         QFAIL("readWhole waited on a FIFO");
     }
@@ -213,8 +221,9 @@ void TestQtFiles::readWholeRefusesFifoWithoutWaiting() {
 // Such files report size 0 but have content: they must be read to their end.
 void TestQtFiles::readWholeOfProcFileReportingSizeZero() {
     const QString path = QStringLiteral("/proc/self/status");
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo::exists(path)) {
         QSKIP("no /proc here");
+    }
     QCOMPARE(QFileInfo(path).size(), 0);
     const ReadResult r = QtFiles().readWhole(path);
     QVERIFY2(r.ok, qPrintable(r.error));
@@ -305,8 +314,9 @@ void TestQtFiles::writeWhole() {
 
     QTemporaryDir dir;
     const QString path = dir.filePath("out.bin");
-    if (oldSize >= 0)
+    if (oldSize >= 0) {
         writeRaw(path, savePattern(std::size_t(oldSize), 1));
+    }
     const FileBytes bytes = savePattern(std::size_t(newSize), 2);
 
     QtFiles files;
@@ -333,8 +343,9 @@ void TestQtFiles::writeWholeKeepsMode_data() {
 
 void TestQtFiles::writeWholeKeepsMode() {
     QFETCH(int, mode);
-    if (mode == 0444 && !isRoot())
+    if (mode == 0444 && !isRoot()) {
         QSKIP("only root may replace a read-only file");
+    }
 
     QTemporaryDir dir;
     const QString path = dir.filePath("f.bin");
@@ -349,8 +360,9 @@ void TestQtFiles::writeWholeKeepsMode() {
 }
 
 void TestQtFiles::writeWholeKeepsOwnerAsRoot() {
-    if (!isRoot())
+    if (!isRoot()) {
         QSKIP("only root can give a file to someone else");
+    }
     QTemporaryDir dir;
     const QString path = dir.filePath("f.bin");
     writeRaw(path, savePattern(300, 1));
@@ -364,8 +376,9 @@ void TestQtFiles::writeWholeKeepsOwnerAsRoot() {
 }
 
 void TestQtFiles::writeWholeRefusesReadOnlyFileForOthers() {
-    if (isRoot())
+    if (isRoot()) {
         QSKIP("root may replace a read-only file");
+    }
     QTemporaryDir dir;
     const QString path = dir.filePath("f.bin");
     const FileBytes old = savePattern(300, 1);
@@ -407,10 +420,12 @@ void TestQtFiles::writeWholeThroughSymlink() {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("sub"));
     const QString targetPath = dir.filePath(target);
-    if (targetExists)
+    if (targetExists) {
         writeRaw(targetPath, savePattern(5000, 1));
-    if (linkTo == "l2")
+    }
+    if (linkTo == "l2") {
         QVERIFY(::symlink("real.bin", QFile::encodeName(dir.filePath("l2")).constData()) == 0);
+    }
     const QString linkPath = dir.filePath(link);
     QVERIFY(::symlink(QFile::encodeName(linkTo).constData(),
                       QFile::encodeName(linkPath).constData()) == 0);
@@ -460,10 +475,11 @@ void TestQtFiles::writeWholeRefuses() {
     path.replace("<dir>", tmp_.path());
     const WriteResult w = QtFiles().writeWhole(path, savePattern(10, 1));
     QVERIFY(!w.ok);
-    if (error == kAnyOsError)
+    if (error == kAnyOsError) {
         QVERIFY(!w.error.isEmpty());
-    else
+    } else {
         QCOMPARE(w.error, error);
+    }
 }
 
 // Whatever step fails, the file keeps every old byte and no stray copy is left behind.
@@ -491,9 +507,10 @@ void TestQtFiles::faultLeavesOriginal() {
     const QString path = dir.filePath("f.bin");
     const FileBytes old = savePattern(100000, 1);
     writeRaw(path, old);
-    if (hardLinked)
+    if (hardLinked) {
         QVERIFY(::link(QFile::encodeName(path).constData(),
                        QFile::encodeName(dir.filePath("g.bin")).constData()) == 0);
+    }
     const QStringList before = listing(dir.path());
 
     QtFiles files;

@@ -34,8 +34,9 @@ enum class Outcome { Old, New, Torn };
 
 Outcome outcomeOf(const QString& path, const FileBytes& old, const FileBytes& fresh) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
         return Outcome::Torn;
+    }
     const QByteArray a = f.readAll();
     const auto same = [&a](const FileBytes& b) {
         return std::size_t(a.size()) == b.size() &&
@@ -48,14 +49,17 @@ Outcome outcomeOf(const QString& path, const FileBytes& old, const FileBytes& fr
 // Starts the child and returns once it is about to save.
 bool startChild(QProcess& child, const QString& path, bool namedCopy) {
     QStringList args{path, QString::number(kSize), QStringLiteral("2")};
-    if (namedCopy)
+    if (namedCopy) {
         args.prepend(QStringLiteral("--named-copy"));
+    }
     child.start(QStringLiteral(SAVE_CHILD), args);
-    if (!child.waitForStarted(10000))
+    if (!child.waitForStarted(10000)) {
         return false;
+    }
     while (!child.canReadLine()) {
-        if (!child.waitForReadyRead(10000))
+        if (!child.waitForReadyRead(10000)) {
             return false;
+        }
     }
     return child.readLine().trimmed() == "ready";
 }

@@ -22,8 +22,9 @@ QString filterText(std::initializer_list<const char*> items) {
 std::vector<FileFilter> parseFilterText(const QString& text) {
     std::vector<FileFilter> filters;
     const QStringList items = text.split(QChar(u'\0'), Qt::SkipEmptyParts);
-    for (qsizetype i = 0; i + 1 < items.size(); i += 2)
+    for (qsizetype i = 0; i + 1 < items.size(); i += 2) {
         filters.push_back(FileFilter{items[i], items[i + 1]});
+    }
     return filters;
 }
 
@@ -39,10 +40,12 @@ QString cleanAnswer(const QString& path) {
     QString r = path.left(path.indexOf(QChar(u'\0')));
     qsizetype start = 0;
     qsizetype end = r.size();
-    while (start < end && r[start] == u' ')
+    while (start < end && r[start] == u' ') {
         ++start;
-    while (end > start && r[end - 1] == u' ')
+    }
+    while (end > start && r[end - 1] == u' ') {
         --end;
+    }
     return r.mid(start, end - start);
 }
 
@@ -70,8 +73,9 @@ QString CmnDlg::ShowOpen(const QString& initDir, int filt, const QString& title)
 QString CmnDlg::ShowSave(const QString& initDir, int filt, const QString& title,
                          bool ConfirmOvewrite) {
     const QString r = show(Kind::Save, initDir, filt, title);
-    if (r.isEmpty() || !ConfirmOvewrite || !files_.exists(r))
+    if (r.isEmpty() || !ConfirmOvewrite || !files_.exists(r)) {
         return r;
+    }
     const int answer = dialogs_.messageBox(
         QStringLiteral("File Already Exists\r\n\r\nAre you sure you wish to overwrite existing "
                        "file?"),
@@ -81,8 +85,9 @@ QString CmnDlg::ShowSave(const QString& initDir, int filt, const QString& title,
 
 QString CmnDlg::show(Kind kind, const QString& initDir, int filt, const QString& title) {
     // Slots 0 to 5 exist; anything else would index past them, so it gets the empty set.
-    if (filt < 0 || filt >= kSlots)
+    if (filt < 0 || filt >= kSlots) {
         filt = kNoFilterSlot;
+    }
 
     record_.lpstrFilter = filterSets_[filt].text;
     record_.lpstrFile = QString(kBufferChars - 1, u' ');
@@ -90,8 +95,9 @@ QString CmnDlg::show(Kind kind, const QString& initDir, int filt, const QString&
     record_.lpstrInitialDir = initDir;
     record_.lpstrTitle = title;
     record_.Flags = 0; // the dialog itself asks nothing about existing or missing files
-    if (kind == Kind::Save)
+    if (kind == Kind::Save) {
         record_.lpstrDefExt = defaultExts_[filt];
+    }
 
     FileDialogRequest request;
     request.title = record_.lpstrTitle;
@@ -106,8 +112,9 @@ QString CmnDlg::show(Kind kind, const QString& initDir, int filt, const QString&
     const FileDialogAnswer answer =
         kind == Kind::Save ? dialogs_.saveFileDialog(request) : dialogs_.openFileDialog(request);
     // Like the system dialogs, a cancelled one reports nothing back.
-    if (!answer.chosen)
+    if (!answer.chosen) {
         return QString();
+    }
     record_.lpstrFile = answer.path;
     record_.lpstrFileTitle = QFileInfo(cleanAnswer(answer.path)).fileName();
     record_.nFilterIndex = answer.filterIndex;

@@ -53,12 +53,15 @@ template <typename ReadSome> ReadResult readToEnd(std::int64_t reportedSize, Rea
         std::uint8_t* dst = inBuf ? buf.data() + used : probe;
         const std::size_t room = inBuf ? buf.size() - used : sizeof probe;
         const std::int64_t n = readSome(dst, room, result.error);
-        if (n < 0)
+        if (n < 0) {
             return result;
-        if (n == 0)
+        }
+        if (n == 0) {
             break;
-        if (!inBuf)
+        }
+        if (!inBuf) {
             buf.insert(buf.end(), probe, probe + n);
+        }
         used += static_cast<std::size_t>(n);
         if (used > static_cast<std::size_t>(kMaxFileSize)) {
             result.error = tooLarge();
@@ -89,8 +92,9 @@ QString notAFile(mode_t mode) {
 struct FdCloser {
     int fd;
     ~FdCloser() {
-        if (fd >= 0)
+        if (fd >= 0) {
             ::close(fd);
+        }
     }
 };
 
@@ -116,42 +120,53 @@ WriteResult writeWithSaveFile(const QString& path, const FileBytes& bytes,
                               const QtFiles::WriteFaults& faults) {
     QFileInfo info(path);
     for (int depth = 0; info.isSymbolicLink(); ++depth) {
-        if (depth == 40)
+        if (depth == 40) {
             return writeFailed(QStringLiteral("there are too many levels of symbolic links"));
+        }
         info.setFile(info.symLinkTarget());
     }
-    if (info.isDir())
+    if (info.isDir()) {
         return writeFailed(isFolder());
-    if (info.exists() && !info.isFile())
+    }
+    if (info.exists() && !info.isFile()) {
         return writeFailed(notRegular());
-    if (faults.failOpen)
+    }
+    if (faults.failOpen) {
         return writeFailed(simulated("could not open the file for writing"));
+    }
     QSaveFile file(info.filePath());
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
         return writeFailed(file.errorString());
+    }
     const auto* data = reinterpret_cast<const char*>(bytes.data());
     const auto total = static_cast<qint64>(bytes.size());
     const qint64 stopAt = faults.failWrite ? total / 2 : total;
     qint64 done = 0;
     while (done < stopAt) {
         const qint64 n = file.write(data + done, stopAt - done);
-        if (n <= 0)
+        if (n <= 0) {
             return writeFailed(file.errorString());
+        }
         done += n;
     }
-    if (faults.failWrite)
+    if (faults.failWrite) {
         return writeFailed(simulated("could not write the whole file"));
-    if (faults.failFlush)
+    }
+    if (faults.failFlush) {
         return writeFailed(simulated("could not flush the file to disk"));
-    if (!file.flush())
+    }
+    if (!file.flush()) {
         return writeFailed(file.errorString());
-    if (faults.failCommit || faults.refuseRename)
+    }
+    if (faults.failCommit || faults.refuseRename) {
         file.cancelWriting();
-    if (!file.commit())
+    }
+    if (!file.commit()) {
         return writeFailed(faults.failCommit || faults.refuseRename
                                ? simulated("could not replace the file")
                                : file.errorString());
+    }
     return WriteResult{true, {}};
 }
 
@@ -160,8 +175,9 @@ WriteResult writeWithSaveFile(const QString& path, const FileBytes& bytes,
 } // namespace
 
 bool QtFiles::exists(const QString& path) {
-    if (path.isEmpty())
+    if (path.isEmpty()) {
         return false;
+    }
 #ifdef Q_OS_UNIX
     struct stat st {};
     return ::stat(encodePath(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
@@ -171,36 +187,45 @@ bool QtFiles::exists(const QString& path) {
 }
 
 ReadResult QtFiles::readWhole(const QString& path) {
-    if (path.isEmpty())
+    if (path.isEmpty()) {
         return ReadResult{false, {}, QStringLiteral("no file name was given")};
+    }
 #ifdef Q_OS_UNIX
     const QByteArray name = encodePath(path);
     // The type is checked before the open, since opening a device can have effects of its
     // own, and again on the handle, which is what is read. Non-blocking, so that a FIFO put
     // in the file's place meanwhile cannot hold the open.
     struct stat st {};
-    if (::stat(name.constData(), &st) != 0)
+    if (::stat(name.constData(), &st) != 0) {
         return ReadResult{false, {}, osError(errno)};
-    if (!S_ISREG(st.st_mode))
+    }
+    if (!S_ISREG(st.st_mode)) {
         return ReadResult{false, {}, notAFile(st.st_mode)};
+    }
     const int fd = openRetrying(name, O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
+    if (fd < 0) {
         return ReadResult{false, {}, osError(errno)};
+    }
     FdCloser closer{fd};
-    if (::fstat(fd, &st) != 0)
+    if (::fstat(fd, &st) != 0) {
         return ReadResult{false, {}, osError(errno)};
-    if (!S_ISREG(st.st_mode))
+    }
+    if (!S_ISREG(st.st_mode)) {
         return ReadResult{false, {}, notAFile(st.st_mode)};
-    if (st.st_size > kMaxFileSize)
+    }
+    if (st.st_size > kMaxFileSize) {
         return ReadResult{false, {}, tooLarge()};
+    }
     const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
+    if (flags >= 0) {
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
     return readToEnd(st.st_size, [fd](std::uint8_t* dst, std::size_t room, QString& error) {
         for (;;) {
             const ssize_t n = ::read(fd, dst, room);
-            if (n >= 0)
+            if (n >= 0) {
                 return static_cast<std::int64_t>(n);
+            }
             if (errno != EINTR) {
                 error = osError(errno);
                 return std::int64_t{-1};
@@ -209,28 +234,34 @@ ReadResult QtFiles::readWhole(const QString& path) {
     });
 #else
     const QFileInfo info(path);
-    if (info.isDir())
+    if (info.isDir()) {
         return ReadResult{false, {}, isFolder()};
-    if (info.exists() && !info.isFile())
+    }
+    if (info.exists() && !info.isFile()) {
         return ReadResult{false, {}, notRegular()};
+    }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         return ReadResult{false, {}, file.errorString()};
+    }
     const qint64 size = file.size();
-    if (size > kMaxFileSize)
+    if (size > kMaxFileSize) {
         return ReadResult{false, {}, tooLarge()};
+    }
     return readToEnd(size, [&file](std::uint8_t* dst, std::size_t room, QString& error) {
         const qint64 n = file.read(reinterpret_cast<char*>(dst), static_cast<qint64>(room));
-        if (n < 0)
+        if (n < 0) {
             error = file.errorString();
+        }
         return static_cast<std::int64_t>(n);
     });
 #endif
 }
 
 WriteResult QtFiles::writeWhole(const QString& path, const FileBytes& bytes) {
-    if (path.isEmpty())
+    if (path.isEmpty()) {
         return writeFailed(QStringLiteral("no file name was given"));
+    }
 #ifdef Q_OS_LINUX
     return saveOnLinux(encodePath(path), bytes, faults_);
 #else
