@@ -1,0 +1,225 @@
+#include "fake_form.h"
+
+namespace bl::editing_test {
+
+namespace {
+// The two looks of a byte: black on yellow, and the page's blue on light grey.
+constexpr Colorref kHighlightFill = 0x0000FFFF;
+constexpr Colorref kHighlightInk = 0x00000000;
+constexpr Colorref kPlainFill = 0x00E0E0E0;
+constexpr Colorref kPlainInk = 0x00FF0000;
+
+constexpr int kBytesPerPage = 512;
+
+int hexColumn(int onPage) {
+    return 9 + 3 * (onPage % 16);
+}
+int charColumn(int onPage) {
+    return 60 + onPage % 16;
+}
+} // namespace
+
+FileBytes counting(int size) {
+    FileBytes b(static_cast<std::size_t>(size));
+    for (int i = 0; i < size; ++i) {
+        b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+    }
+    return b;
+}
+
+FakeForm::FakeForm()
+    : form(FormServices{window, {pic, txtEdit, txtChr, scroll, menu, dialogs}, files}) {
+    form.Form_Load(QString());
+}
+
+FakeForm::FakeForm(const FileBytes& bytes)
+    : form(FormServices{window, {pic, txtEdit, txtChr, scroll, menu, dialogs}, files}) {
+    files.content[kPath] = bytes;
+    form.Form_Load(kPath);
+}
+
+void FakeForm::press(double x, double y, int button, int shift) {
+    if (pic.mouseDown) {
+        pic.mouseDown(button, shift, static_cast<float>(x), static_cast<float>(y));
+    }
+}
+
+void FakeForm::pressHex(int onPage, int shift) {
+    press(54 + 18 * (onPage % 16) + 1, 9 * (onPage / 16) + 3, kLeftButton, shift);
+}
+
+void FakeForm::pressChar(int onPage, int shift) {
+    press(360 + 6 * (onPage % 16) + 1, 9 * (onPage / 16) + 3, kLeftButton, shift);
+}
+
+FakeTextBox* FakeForm::focusedBox() {
+    if (focus.focused == &txtEdit) {
+        return &txtEdit;
+    }
+    if (focus.focused == &txtChr) {
+        return &txtChr;
+    }
+    return nullptr;
+}
+
+void FakeForm::type(const QString& keys) {
+    for (const QChar ch : keys) {
+        // Characters typed while the scroll bar or the window has the focus go nowhere.
+        if (FakeTextBox* box = focusedBox()) {
+            box->type(ch == QLatin1Char('\b') ? kKeyBackspace : ch.unicode());
+        }
+    }
+}
+
+void FakeForm::key(int keyCode, int shift) {
+    if (FakeTextBox* box = focusedBox()) {
+        box->press(keyCode, shift, 0);
+    } else if (focus.focused == &scroll) {
+        scroll.pressKey(keyCode);
+    }
+}
+
+void FakeForm::caret(FakeTextBox::Nav nav, bool extend) {
+    if (FakeTextBox* box = focusedBox()) {
+        box->navigate(nav, extend);
+    }
+}
+
+void FakeForm::paste(const QString& text) {
+    if (FakeTextBox* box = focusedBox()) {
+        box->paste(text);
+    }
+}
+
+void FakeForm::saveChanges() {
+    menu.answers = {0};
+    press(100, 100, kRightButton);
+}
+
+QString FakeForm::row(int r) const {
+    QString text;
+    for (int c = 0; c < FakeSurface::kCols; ++c) {
+        const QChar ch = pic.charAt(c, r);
+        text += ch.isNull() ? QChar(u' ') : ch;
+    }
+    while (text.endsWith(QLatin1Char(' '))) {
+        text.chop(1);
+    }
+    return text;
+}
+
+int FakeForm::rowsShown() const {
+    int shown = 0;
+    for (int r = 0; r < 32; ++r) {
+        shown += row(r).isEmpty() ? 0 : 1;
+    }
+    return shown;
+}
+
+bool FakeForm::cellsLook(int onPage, Colorref fill, Colorref ink) const {
+    const int r = onPage / 16;
+    const int cols[] = {hexColumn(onPage), hexColumn(onPage) + 1, hexColumn(onPage) + 2,
+                        charColumn(onPage)};
+    for (const int c : cols) {
+        if (pic.fillAt(c, r) != fill) {
+            return false;
+        }
+        if (!pic.charAt(c, r).isNull() && pic.inkAt(c, r) != ink) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString FakeForm::highlighted() const {
+    QStringList out;
+    const std::int64_t top = std::int64_t{kBytesPerPage} * page();
+    for (int d = 0; d < kBytesPerPage && top + d < static_cast<std::int64_t>(bytes().size()); ++d) {
+        if (cellsLook(d, kHighlightFill, kHighlightInk)) {
+            out << QString::number(top + d);
+        } else if (!cellsLook(d, kPlainFill, kPlainInk)) {
+            out << QString::number(top + d) + QLatin1Char('?');
+        }
+    }
+    return out.join(QLatin1Char(','));
+}
+
+QString FakeForm::hexCell(int onPage) const {
+    const int r = onPage / 16;
+    const int c = hexColumn(onPage);
+    return QString(pic.charAt(c, r)) + QString(pic.charAt(c + 1, r));
+}
+
+QChar FakeForm::charCell(int onPage) const {
+    return pic.charAt(charColumn(onPage), onPage / 16);
+}
+
+std::int64_t FakeForm::firstWrongHexCell() const {
+    const std::int64_t top = std::int64_t{kBytesPerPage} * page();
+    for (int d = 0; d < kBytesPerPage && top + d < static_cast<std::int64_t>(bytes().size()); ++d) {
+        const QString digits =
+            QStringLiteral("%1").arg(byteAt(top + d), 2, 16, QLatin1Char('0')).toUpper();
+        if (hexCell(d) != digits) {
+            return top + d;
+        }
+    }
+    return -1;
+}
+
+QString FakeForm::editor(const FakeTextBox& box) {
+    if (!box.isVisible()) {
+        return QStringLiteral("hidden");
+    }
+    return QStringLiteral("[%1] at %2,%3 %4x%5")
+        .arg(box.text())
+        .arg(box.left())
+        .arg(box.top())
+        .arg(box.width())
+        .arg(box.height());
+}
+
+QString FakeForm::focused() const {
+    if (focus.focused == &txtEdit) {
+        return QStringLiteral("hex");
+    }
+    if (focus.focused == &txtChr) {
+        return QStringLiteral("char");
+    }
+    if (focus.focused == &scroll) {
+        return QStringLiteral("bar");
+    }
+    return QStringLiteral("window");
+}
+
+std::uint8_t FakeForm::byteAt(std::int64_t offset) const {
+    return bytes().at(static_cast<std::size_t>(offset));
+}
+
+const FileBytes& FakeForm::bytes() const {
+    return form.state().FileBytes;
+}
+
+QString FakeForm::changes(int page) const {
+    return form.state().PageChanges.at(static_cast<std::size_t>(page));
+}
+
+QString FakeForm::allChanges() const {
+    QStringList out;
+    const auto& lists = form.state().PageChanges;
+    for (std::size_t p = 0; p < lists.size(); ++p) {
+        if (!lists[p].isEmpty()) {
+            out << QStringLiteral("%1:%2").arg(p).arg(lists[p]);
+        }
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+std::int32_t FakeForm::selected() const {
+    return form.state().SelectedOffset;
+}
+
+bool FakeForm::changed() const {
+    return form.state().FileChanged;
+}
+
+} // namespace bl::editing_test
