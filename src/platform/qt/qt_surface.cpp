@@ -1,6 +1,7 @@
 #include "qt_surface.h"
 
 #include "qt_drops.h"
+#include "qt_modifiers.h"
 #include "qt_units.h"
 
 #include <QDragEnterEvent>
@@ -111,17 +112,7 @@ void QtSurface::mousePressEvent(QMouseEvent* event) {
         QFrame::mousePressEvent(event);
         return;
     }
-    int shift = 0;
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    if (mods & Qt::ShiftModifier) {
-        shift |= kShiftMask;
-    }
-    if (mods & Qt::ControlModifier) {
-        shift |= kCtrlMask;
-    }
-    if (mods & Qt::AltModifier) {
-        shift |= kAltMask;
-    }
+    const int shift = formShiftBits(event->modifiers());
     const QPointF at = event->position() - QPointF(contentsRect().topLeft());
     event->accept();
     if (mouseDown) {

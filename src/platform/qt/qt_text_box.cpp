@@ -1,8 +1,8 @@
 #include "qt_text_box.h"
 
 #include "qt_dump_font.h"
+#include "qt_modifiers.h"
 #include "qt_units.h"
-#include "surface.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -15,20 +15,6 @@
 namespace bl {
 
 namespace {
-
-int shiftBits(Qt::KeyboardModifiers mods) {
-    int bits = 0;
-    if (mods & Qt::ShiftModifier) {
-        bits |= kShiftMask;
-    }
-    if (mods & Qt::ControlModifier) {
-        bits |= kCtrlMask;
-    }
-    if (mods & Qt::AltModifier) {
-        bits |= kAltMask;
-    }
-    return bits;
-}
 
 // The key code that keyDown reports: the system's virtual key numbers (letters and
 // digits are their upper-case characters); 0 for keys without one.
@@ -318,7 +304,7 @@ void QtTextBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (const int vk = virtualKeyCode(*event); vk != 0 && keyDown) {
-        keyDown(vk, shiftBits(event->modifiers()));
+        keyDown(vk, formShiftBits(event->modifiers()));
         if (isHidden()) {
             return; // a page key turned the page
         }
