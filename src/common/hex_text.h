@@ -6,6 +6,10 @@
 
 namespace bl {
 
+// The upper-case hex digit of each value 0 to 15, for every hex text the program
+// writes (the dump's offsets and cells too).
+inline constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
+
 // Two upper-case hex digits of a byte ("0A", "FF").
 QString hexByteText(std::uint8_t value);
 

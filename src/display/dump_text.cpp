@@ -11,7 +11,6 @@ namespace bl {
 
 namespace {
 
-constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
 constexpr int kBytesPerLine = 16;
 constexpr int kMinOffsetDigits = 6;
 constexpr int kGap = 3;           // spaces after the offset and before the characters
