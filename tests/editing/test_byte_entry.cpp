@@ -1,0 +1,435 @@
+// Typing over bytes, on the form over the in-memory controls: which keys the hex
+// editor takes and where each one goes, when an entry is complete, what a commit
+// stores, records and paints, where the editor goes next, and what happens at the
+// end of a page and at the end of the file.
+#include "fake_form.h"
+
+#include <QTest>
+
+using namespace bl;
+using namespace bl::editing_test;
+
+namespace {
+
+using Nav = FakeTextBox::Nav;
+
+const QString kSelOffPage = QStringLiteral("Ughh sel off page?!");
+
+// 600 bytes counting up, with 0x41 ("A") at offset 5: page 0 full, page 1 of 88 bytes.
+FileBytes document() {
+    FileBytes b = counting(600);
+    b[5] = 0x41;
+    return b;
+}
+
+// Bytes 5 to 7 as hex, "41 06 07".
+QString bytes5to7(const FakeForm& f) {
+    QStringList out;
+    for (int o = 5; o <= 7; ++o) {
+        out << QStringLiteral("%1").arg(f.byteAt(o), 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+Steps typing(const char16_t* keys) {
+    const QString text = QString::fromUtf16(keys);
+    return [text](FakeForm& f) { f.type(text); };
+}
+
+} // namespace
+
+class TestByteEntry : public QObject {
+    Q_OBJECT
+private slots:
+    void hexEditor_data();
+    void hexEditor();
+    void charEditor_data();
+    void charEditor();
+    void endOfPageAndFile_data();
+    void endOfPageAndFile();
+};
+
+// The hex editor opened over byte 5 (0x41), then keys.
+void TestByteEntry::hexEditor_data() {
+    QTest::addColumn<Steps>("steps");
+    QTest::addColumn<QString>("stored");  // bytes 5 to 7
+    QTest::addColumn<QString>("changes"); // the change list of page 0
+    QTest::addColumn<QString>("hexCell"); // what byte 5's cells show
+    QTest::addColumn<QString>("charCell");
+    QTest::addColumn<QString>("highlighted");
+    QTest::addColumn<QString>("hexEditor");
+
+    const QString unchanged = QStringLiteral("41 06 07");
+    const QString open = QStringLiteral("[41] at 144,1 15x9");
+    const QString onByte6 = QStringLiteral("[06] at 162,1 15x9");
+
+    QTest::newRow("4 f: stored, marked, painted, editor on the next byte")
+        << typing(u"4f") << "4F 06 07"
+        << "5,"
+        << "4F"
+        << "O"
+        << "5,6" << onByte6;
+    QTest::newRow("6 d") << typing(u"6d") << "6D 06 07"
+                         << "5,"
+                         << "6D"
+                         << "m"
+                         << "5,6" << onByte6;
+    QTest::newRow("upper-case digits") << typing(u"4F") << "4F 06 07"
+                                       << "5,"
+                                       << "4F"
+                                       << "O"
+                                       << "5,6" << onByte6;
+    QTest::newRow("the first digit does not commit") << typing(u"6") << unchanged << ""
+                                                     << "41"
+                                                     << "A"
+                                                     << "5"
+                                                     << "[61] at 144,1 15x9";
+    QTest::newRow("keys that are not hex digits do nothing")
+        << typing(u"xg z-+.\r\x1b") << unchanged << ""
+        << "41"
+        << "A"
+        << "5" << open;
+    QTest::newRow("other keys between the digits are dropped") << typing(u"g4zf") << "4F 06 07"
+                                                               << "5,"
+                                                               << "4F"
+                                                               << "O"
+                                                               << "5,6" << onByte6;
+    QTest::newRow("Backspace at the start does nothing") << typing(u"\b") << unchanged << ""
+                                                         << "41"
+                                                         << "A"
+                                                         << "5" << open;
+    QTest::newRow("Backspace after a digit deletes it, no commit")
+        << typing(u"6\b") << unchanged << ""
+        << "41"
+        << "A"
+        << "5"
+        << "[1] at 144,1 15x9";
+    QTest::newRow("after a Backspace two more digits commit") << typing(u"6\b78") << "78 06 07"
+                                                              << "5,"
+                                                              << "78"
+                                                              << "x"
+                                                              << "5,6" << onByte6;
+    QTest::newRow("caret after the second digit: a digit replaces it and commits")
+        << Steps([](FakeForm& f) {
+               f.caret(Nav::End);
+               f.type(QStringLiteral("3"));
+           })
+        << "43 06 07"
+        << "5,"
+        << "43"
+        << "C"
+        << "5,6" << onByte6;
+    QTest::newRow("caret between the digits: a digit replaces the second")
+        << Steps([](FakeForm& f) {
+               f.caret(Nav::Right);
+               f.type(QStringLiteral("9"));
+           })
+        << "49 06 07"
+        << "5,"
+        << "49"
+        << "I"
+        << "5,6" << onByte6;
+    QTest::newRow("both digits selected: one digit replaces the second and commits")
+        << Steps([](FakeForm& f) {
+               f.caret(Nav::Home);
+               f.caret(Nav::End, true);
+               f.type(QStringLiteral("7"));
+           })
+        << "47 06 07"
+        << "5,"
+        << "47"
+        << "G"
+        << "5,6" << onByte6;
+    QTest::newRow("pasted text that is no byte: nothing, the digits come back")
+        << Steps([](FakeForm& f) {
+               f.caret(Nav::End, true);
+               f.paste(QStringLiteral("zz"));
+           })
+        << unchanged << ""
+        << "41"
+        << "A"
+        << "5" << open;
+    QTest::newRow("a pasted byte commits") << Steps([](FakeForm& f) {
+        f.caret(Nav::End, true);
+        f.paste(QStringLiteral("4c"));
+    }) << "4C 06 07"
+                                           << "5,"
+                                           << "4C"
+                                           << "L"
+                                           << "5,6" << onByte6;
+    QTest::newRow("two entries in a row") << typing(u"4f5e") << "4F 5E 07"
+                                          << "5,6,"
+                                          << "4F"
+                                          << "O"
+                                          << "5,6,7"
+                                          << "[07] at 180,1 15x9";
+    QTest::newRow("a value without a character shows a dot") << typing(u"00") << "00 06 07"
+                                                             << "5,"
+                                                             << "00"
+                                                             << "."
+                                                             << "5,6" << onByte6;
+    QTest::newRow("a value from 192 on shows the dump font's glyph")
+        << typing(u"c8") << "C8 06 07"
+        << "5,"
+        << "C8" << QString(QChar(0x255A)) << "5,6" << onByte6;
+    QTest::newRow("the same value again still counts as an edit")
+        << typing(u"41") << unchanged << "5,"
+        << "41"
+        << "A"
+        << "5,6" << onByte6;
+    QTest::newRow("the same byte committed twice is listed twice") << Steps([](FakeForm& f) {
+        f.type(QStringLiteral("41"));
+        f.pressHex(5);
+        f.type(QStringLiteral("42"));
+    }) << "42 06 07"
+                                                                   << "5,5,"
+                                                                   << "42"
+                                                                   << "B"
+                                                                   << "5,6" << onByte6;
+}
+
+void TestByteEntry::hexEditor() {
+    QFETCH(Steps, steps);
+    QFETCH(QString, changes);
+    FakeForm f(document());
+    f.pressHex(5);
+    QCOMPARE(f.hexEditor(), QStringLiteral("[41] at 144,1 15x9"));
+    steps(f);
+    QTEST(bytes5to7(f), "stored");
+    QCOMPARE(f.allChanges(), changes.isEmpty() ? QString() : QStringLiteral("0:") + changes);
+    QCOMPARE(f.changed(), !changes.isEmpty());
+    QTEST(f.hexCell(5), "hexCell");
+    QTEST(QString(f.charCell(5)), "charCell");
+    QTEST(f.highlighted(), "highlighted");
+    QTEST(f.hexEditor(), "hexEditor");
+    QCOMPARE(f.charEditor(), QStringLiteral("hidden"));
+    QCOMPARE(f.focused(), QStringLiteral("hex"));
+    QCOMPARE(f.firstWrongHexCell(), -1);
+    QVERIFY(f.messages().isEmpty());
+    QCOMPARE(f.bytes().size(), document().size());
+}
+
+// The character editor opened over byte 5 ("A"), then keys. Its cell shows the
+// character as typed until the page is drawn again, then the dump's character.
+void TestByteEntry::charEditor_data() {
+    QTest::addColumn<Steps>("steps");
+    QTest::addColumn<QString>("stored"); // bytes 5 to 7
+    QTest::addColumn<QString>("changes");
+    QTest::addColumn<QString>("charCell");
+    QTest::addColumn<QString>("charCellRedrawn");
+    QTest::addColumn<QString>("highlighted");
+    QTest::addColumn<QString>("charEditor");
+
+    const QString unchanged = QStringLiteral("41 06 07");
+    const QString open = QStringLiteral("[A] at 390,1 6x9");
+    const QString onByte6 = QStringLiteral("[.] at 396,1 6x9");
+
+    QTest::newRow("Z") << typing(u"Z") << "5A 06 07"
+                       << "5,"
+                       << "Z"
+                       << "Z"
+                       << "5,6" << onByte6;
+    QTest::newRow("lower case is taken as typed") << typing(u"a") << "61 06 07"
+                                                  << "5,"
+                                                  << "a"
+                                                  << "a"
+                                                  << "5,6" << onByte6;
+    QTest::newRow("a digit is a character here") << typing(u"7") << "37 06 07"
+                                                 << "5,"
+                                                 << "7"
+                                                 << "7"
+                                                 << "5,6" << onByte6;
+    QTest::newRow("a space: blank until drawn again, then a dot") << typing(u" ") << "20 06 07"
+                                                                  << "5,"
+                                                                  << " "
+                                                                  << "."
+                                                                  << "5,6" << onByte6;
+    QTest::newRow("the euro sign goes by its Windows-1252 code") << typing(u"\u20AC") << "80 06 07"
+                                                                 << "5,"
+                                                                 << "\u20AC"
+                                                                 << "."
+                                                                 << "5,6" << onByte6;
+    QTest::newRow("e acute goes by its Windows-1252 code") << typing(u"\u00E9") << "E9 06 07"
+                                                           << "5,"
+                                                           << "\u00E9"
+                                                           << "\u0398"
+                                                           << "5,6" << onByte6;
+    QTest::newRow("a glyph the dump shows for 200 is that byte") << typing(u"\u255A") << "C8 06 07"
+                                                                 << "5,"
+                                                                 << "\u255A"
+                                                                 << "\u255A"
+                                                                 << "5,6" << onByte6;
+    QTest::newRow("the degree sign is the dump's glyph for 248") << typing(u"\u00B0") << "F8 06 07"
+                                                                 << "5,"
+                                                                 << "\u00B0"
+                                                                 << "\u00B0"
+                                                                 << "5,6" << onByte6;
+    QTest::newRow("a character with no single-byte code: nothing, the byte comes back")
+        << typing(u"\u4E2D") << unchanged << ""
+        << "A"
+        << "A"
+        << "5" << open;
+    QTest::newRow("caret after the character: the full box refuses a key")
+        << Steps([](FakeForm& f) {
+               f.caret(Nav::End);
+               f.type(QStringLiteral("Q"));
+           })
+        << unchanged << ""
+        << "A"
+        << "A"
+        << "5" << open;
+    QTest::newRow("Backspace empties the box and does not commit") << Steps([](FakeForm& f) {
+        f.caret(Nav::End);
+        f.type(QStringLiteral("\b"));
+    }) << unchanged << ""
+                                                                   << "A"
+                                                                   << "A"
+                                                                   << "5"
+                                                                   << "[] at 390,1 6x9";
+    QTest::newRow("after Backspace the next character commits") << Steps([](FakeForm& f) {
+        f.caret(Nav::End);
+        f.type(QStringLiteral("\bQ"));
+    }) << "51 06 07"
+                                                                << "5,"
+                                                                << "Q"
+                                                                << "Q"
+                                                                << "5,6" << onByte6;
+    QTest::newRow("two entries in a row") << typing(u"ZY") << "5A 59 07"
+                                          << "5,6,"
+                                          << "Z"
+                                          << "Z"
+                                          << "5,6,7"
+                                          << "[.] at 402,1 6x9";
+}
+
+void TestByteEntry::charEditor() {
+    QFETCH(Steps, steps);
+    QFETCH(QString, stored);
+    QFETCH(QString, changes);
+    QFETCH(QString, charCell);
+    FakeForm f(document());
+    f.pressChar(5);
+    QCOMPARE(f.charEditor(), QStringLiteral("[A] at 390,1 6x9"));
+    steps(f);
+    QCOMPARE(bytes5to7(f), stored);
+    QCOMPARE(f.allChanges(), changes.isEmpty() ? QString() : QStringLiteral("0:") + changes);
+    QCOMPARE(f.changed(), !changes.isEmpty());
+    // The hex cell shows the stored value; a blank character cell holds no glyph.
+    QCOMPARE(f.hexCell(5), stored.left(2));
+    QCOMPARE(f.charCell(5).isNull() ? QStringLiteral(" ") : QString(f.charCell(5)), charCell);
+    QTEST(f.highlighted(), "highlighted");
+    QTEST(f.charEditor(), "charEditor");
+    QCOMPARE(f.hexEditor(), QStringLiteral("hidden"));
+    QCOMPARE(f.focused(), QStringLiteral("char"));
+    QCOMPARE(f.firstWrongHexCell(), -1);
+    QVERIFY(f.messages().isEmpty());
+
+    f.scrollTo(1);
+    f.scrollTo(0);
+    QTEST(QString(f.charCell(5)), "charCellRedrawn");
+}
+
+// The last byte of a page and the last byte of the file.
+void TestByteEntry::endOfPageAndFile_data() {
+    QTest::addColumn<int>("fileSize");
+    QTest::addColumn<Steps>("steps");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("changes");
+    QTest::addColumn<int>("offPageMessages");
+    QTest::addColumn<QString>("hexEditor");
+    QTest::addColumn<QString>("charEditor");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("highlighted");
+    QTest::addColumn<QString>("focus");
+
+    const QString hidden = QStringLiteral("hidden");
+    QTest::newRow("hex editor at the page's last byte stays there")
+        << 1024 << Steps([](FakeForm& f) {
+               f.pressHex(511);
+               f.type(QStringLiteral("ab"));
+           })
+        << 511 << 0xAB << "0:511," << 1 << "[AB] at 324,280 15x9" << hidden << 511 << "511"
+        << "hex";
+    QTest::newRow("there a further digit replaces the second one and commits again")
+        << 1024 << Steps([](FakeForm& f) {
+               f.pressHex(511);
+               f.type(QStringLiteral("abc"));
+           })
+        << 511 << 0xAC << "0:511,511," << 2 << "[AC] at 324,280 15x9" << hidden << 511 << "511"
+        << "hex";
+    QTest::newRow("character editor at the page's last byte stays there")
+        << 1024 << Steps([](FakeForm& f) {
+               f.pressChar(511);
+               f.type(QStringLiteral("Q"));
+           })
+        << 511 << 0x51 << "0:511," << 1 << hidden << "[Q] at 450,280 6x9" << 511 << "511"
+        << "char";
+    QTest::newRow("there the full box refuses a key until Backspace")
+        << 1024 << Steps([](FakeForm& f) {
+               f.pressChar(511);
+               f.type(QStringLiteral("QR"));
+           })
+        << 511 << 0x51 << "0:511," << 1 << hidden << "[Q] at 450,280 6x9" << 511 << "511"
+        << "char";
+    QTest::newRow("after Backspace the byte is committed again") << 1024 << Steps([](FakeForm& f) {
+        f.pressChar(511);
+        f.type(QStringLiteral("QR\bR"));
+    }) << 511 << 0x52 << "0:511,511," << 2 << hidden << "[R] at 450,280 6x9"
+                                                                 << 511 << "511"
+                                                                 << "char";
+    QTest::newRow("the last page's last byte") << 1024 << Steps([](FakeForm& f) {
+        f.scrollTo(1);
+        f.pressHex(511);
+        f.type(QStringLiteral("01"));
+    }) << 1023 << 0x01 << "1:1023," << 1 << "[01] at 324,280 15x9"
+                                               << hidden << 1023 << "1023"
+                                               << "hex";
+    QTest::newRow("the file's last byte in the hex column: editors go")
+        << 600 << Steps([](FakeForm& f) {
+               f.scrollTo(1);
+               f.pressHex(87);
+               f.type(QStringLiteral("12"));
+           })
+        << 599 << 0x12 << "1:599," << 0 << hidden << hidden << -1 << "599"
+        << "bar";
+    QTest::newRow("the file's last byte in the character column: editors go")
+        << 600 << Steps([](FakeForm& f) {
+               f.scrollTo(1);
+               f.pressChar(87);
+               f.type(QStringLiteral("z"));
+           })
+        << 599 << 0x7A << "1:599," << 0 << hidden << hidden << -1 << "599"
+        << "bar";
+    QTest::newRow("a file of one line: the last byte of row 0") << 16 << Steps([](FakeForm& f) {
+        f.pressHex(15);
+        f.type(QStringLiteral("ee"));
+    }) << 15 << 0xEE << "0:15," << 0 << hidden << hidden << -1 << "15"
+                                                                << "bar";
+}
+
+void TestByteEntry::endOfPageAndFile() {
+    QFETCH(int, fileSize);
+    QFETCH(Steps, steps);
+    QFETCH(int, offset);
+    FakeForm f(counting(fileSize));
+    steps(f);
+    QTEST(static_cast<int>(f.byteAt(offset)), "stored");
+    QTEST(f.allChanges(), "changes");
+    QTEST(static_cast<int>(f.messages().count(kSelOffPage)), "offPageMessages");
+    QCOMPARE(f.messages().size(), f.messages().count(kSelOffPage));
+    QTEST(f.hexEditor(), "hexEditor");
+    QTEST(f.charEditor(), "charEditor");
+    QTEST(f.selected(), "selected");
+    QTEST(f.highlighted(), "highlighted");
+    QTEST(f.focused(), "focus");
+    QCOMPARE(f.firstWrongHexCell(), -1);
+    // Only the byte typed over changed, and the editor never turned the page.
+    FileBytes expected = counting(fileSize);
+    expected[static_cast<std::size_t>(offset)] = f.byteAt(offset);
+    QCOMPARE(f.bytes(), expected);
+    QCOMPARE(f.page(), offset / 512);
+}
+
+QTEST_GUILESS_MAIN(TestByteEntry)
+#include "test_byte_entry.moc"
