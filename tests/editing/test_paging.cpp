@@ -87,8 +87,8 @@ void TestPaging::turning_data() {
     const QString page4First = QStringLiteral(
         "000800   40 41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F    @ABCDEFGHIJKLMNO");
     // The last line holds 12 bytes; its characters still start in column 60.
-    const QString page4Last = QStringLiteral(
-        "0008F0   40 41 42 43 44 45 46 47 48 49 4A 4B                @ABCDEFGHIJK");
+    const QString page4Last =
+        QStringLiteral("0008F0   40 41 42 43 44 45 46 47 48 49 4A 4B                @ABCDEFGHIJK");
 
     QTest::newRow("as loaded") << Steps([](FakeForm&) {}) << 0 << 32 << page0First << page0Last
                                << hidden << hidden << "window";
