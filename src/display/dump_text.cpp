@@ -1,6 +1,7 @@
 #include "dump_text.h"
 
 #include "code_pages.h"
+#include "geometry.h"
 #include "hex_text.h"
 
 #include <array>
@@ -11,10 +12,14 @@ namespace bl {
 
 namespace {
 
-constexpr int kBytesPerLine = 16;
-constexpr int kMinOffsetDigits = 6;
-constexpr int kGap = 3;           // spaces after the offset and before the characters
-constexpr qsizetype kHexEnd = 57; // a short last line is padded to this column
+// The columns of a line are the dump layout's.
+constexpr int kBytesPerLine = layout::kBytesPerRow;
+constexpr int kMinOffsetDigits = layout::kOffsetDigits;
+constexpr int kGap = layout::kGap; // spaces after the offset and before the characters
+constexpr qsizetype kHexEnd = layout::kHexColumnEnd; // a short last line is padded to this column
+// writeFullLine stores a line with a six-digit offset at these very columns.
+static_assert(kMinOffsetDigits == 6 && kHexEnd == 57 && layout::kCharColumnAt == 60 &&
+              layout::kHexCellChars == 3);
 constexpr std::int64_t kSixDigitMax = 0xFFFFFF;
 
 void tell(const NoticeSink& notice, const QString& message) {
@@ -100,7 +105,7 @@ QChar* writeSpaces(QChar* p, qsizetype n) {
 
 // Length of one line of n bytes whose offset takes `digits` characters.
 qsizetype lineLength(int digits, int n) {
-    qsizetype hexEnd = digits + kGap + 3 * n;
+    qsizetype hexEnd = digits + kGap + layout::kHexCellChars * n;
     if (n < kBytesPerLine && hexEnd < kHexEnd) {
         hexEnd = kHexEnd;
     }

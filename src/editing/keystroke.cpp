@@ -7,8 +7,6 @@
 #include "hex_text.h"
 #include "selection.h"
 
-#include <cmath>
-
 namespace bl {
 
 namespace {
@@ -58,19 +56,14 @@ void clickNext(FormContext& ctx, const OptGridPos& next) {
     }
 }
 
-// Top of the row an editor was laid on: editors sit 1 point below their row's top.
-// (Rounding down keeps this right for a row above the page as well.)
-double rowOf(const TextBox& editor) {
-    return 9.0 * std::floor((editor.top() - 1.0) / 9.0);
-}
-
 std::int64_t offsetUnderHexEditor(FormContext& ctx) {
-    return GetOffsetFromGrid(ctx.c.txtEdit.left(), rowOf(ctx.c.txtEdit), ctx.top());
+    const TextBox& editor = ctx.c.txtEdit;
+    return offsetUnderEditor(editor.left(), editor.top(), Column::Hex, ctx.top());
 }
 
 std::int64_t offsetUnderCharEditor(FormContext& ctx) {
-    return static_cast<std::int64_t>(
-        GetOffsetFromCharGrid(ctx.c.txtChr.left(), rowOf(ctx.c.txtChr), ctx.top()));
+    const TextBox& editor = ctx.c.txtChr;
+    return offsetUnderEditor(editor.left(), editor.top(), Column::Char, ctx.top());
 }
 
 // An entry that cannot be stored: the editor shows the value of the byte it covers again.
@@ -142,7 +135,7 @@ void txtEditChange(FormContext& ctx) {
     const QString digits = t.toUpper();
     ctx.st.FileChanged = true;
     const double x = editor.left();
-    const double y = rowOf(editor);
+    const double y = rowUnderEditor(editor.top());
     RemberChange(ctx, selected);
     const OptGridPos charCell = ctx.charGridFromOffset(selected);
     if (!charCell) {
@@ -179,7 +172,7 @@ void txtChrChange(FormContext& ctx) {
     }
     ctx.st.FileChanged = true;
     const double x = editor.left();
-    const double y = rowOf(editor);
+    const double y = rowUnderEditor(editor.top());
     const QString v = hexByteText(*code);
     RemberChange(ctx, selected);
     OverWrite(ctx.c.picDisp, x, y, ch, kYellow, kBlack);

@@ -6,11 +6,6 @@
 namespace bl {
 
 namespace {
-constexpr double kPicDispTop = 0.0; // the surface sits at the window's top edge
-constexpr double kHexEditorWidth = 15.0;
-constexpr double kCharEditorWidth = 6.0;
-constexpr double kEditorHeight = 9.0;
-
 bool isByteOfFile(const FormContext& ctx, std::int64_t offset) {
     return offset >= 0 && offset < ctx.fileLength();
 }
@@ -57,20 +52,22 @@ void EditByte(FormContext& ctx, std::int64_t offset) {
         return;
     }
     TextBox& editor = ctx.c.txtEdit;
-    editor.move(cell->x, cell->y + kPicDispTop + 1, kHexEditorWidth, kEditorHeight);
+    const EditorRect r = editorRect(*cell, Column::Hex);
+    editor.move(r.left, r.top, r.width, r.height);
     editor.setText(HexString(ctx.st.FileBytes, offset + 1));
     editor.show();
     editor.setFocus();
 }
 
-void EditChar(FormContext& ctx, double x, double y) {
-    const auto offset = static_cast<std::int64_t>(GetOffsetFromCharGrid(x, y, ctx.top()));
+void EditChar(FormContext& ctx, GridPos cell) {
+    const auto offset = static_cast<std::int64_t>(GetOffsetFromCharGrid(cell.x, cell.y, ctx.top()));
     if (!isByteOfFile(ctx, offset)) {
         return;
     }
     SelectByte(ctx, offset, true);
     TextBox& editor = ctx.c.txtChr;
-    editor.move(x, y + kPicDispTop + 1, kCharEditorWidth, kEditorHeight);
+    const EditorRect r = editorRect(cell, Column::Char);
+    editor.move(r.left, r.top, r.width, r.height);
     editor.setText(GetDisplayChar(HexString(ctx.st.FileBytes, offset + 1)));
     editor.show();
     editor.setFocus();
@@ -101,8 +98,10 @@ void picDispMouseDown(FormContext& ctx, int button, int shift, float X, float Y)
         ClearSelection(ctx, true);
         return;
     }
-    if (X >= 350) {
-        EditChar(ctx, *sx, sy);
+    // The raw X picks the column here, the snapped x in GetOffsetFromEitherGrid: no
+    // snapped x lies near the split, so both agree.
+    if (X >= layout::kColumnSplit) {
+        EditChar(ctx, GridPos{*sx, sy});
     } else {
         EditByte(ctx, offset);
     }

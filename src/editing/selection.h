@@ -15,8 +15,9 @@ void ClearSelection(FormContext& ctx, bool forget);
 // Selects a byte and opens the hex editor over its hex cell.
 void EditByte(FormContext& ctx, std::int64_t offset);
 
-// Selects the byte under a snapped character cell and opens the character editor.
-void EditChar(FormContext& ctx, double x, double y);
+// Selects the byte under a snapped character cell and opens the character editor over
+// that cell, also one right of the column or below the rows (a byte further on).
+void EditChar(FormContext& ctx, GridPos cell);
 
 // A mouse press on the dump surface: the left button selects, any other opens the menu.
 void picDispMouseDown(FormContext& ctx, int button, int shift, float X, float Y);

@@ -1,4 +1,6 @@
-// Offsets to cells of the dump and back, and the snapping of mouse positions.
+// Offsets to cells of the dump and back, pages and their offsets, the snapping of
+// mouse positions, and the editors laid over cells: each conversion with its inverse.
+#include "dump_text.h"
 #include "geometry.h"
 
 #include <QTest>
@@ -6,6 +8,7 @@
 using namespace bl;
 
 Q_DECLARE_METATYPE(bl::PagePlace)
+Q_DECLARE_METATYPE(bl::Column)
 
 class TestGeometry : public QObject {
     Q_OBJECT
@@ -24,6 +27,15 @@ private slots:
     void gridFromOffset();
     void everyCellMapsBothWays_data();
     void everyCellMapsBothWays();
+    void pageHoldingOffset_data();
+    void pageHoldingOffset();
+    void everyPageHoldsItsOffsets();
+    void editorsFindTheirByte_data();
+    void editorsFindTheirByte();
+    void editorsPastThePageCells_data();
+    void editorsPastThePageCells();
+    void dumpTextStandsInTheCells_data();
+    void dumpTextStandsInTheCells();
 };
 
 void TestGeometry::roundUp_data() {
@@ -243,6 +255,137 @@ void TestGeometry::everyCellMapsBothWays() {
                 QCOMPARE(GetOffsetFromEitherGrid(*x, y, top, fileLength), offset);
             }
         }
+    }
+}
+
+void TestGeometry::pageHoldingOffset_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("lastPage");
+    QTest::addColumn<int>("page");
+    QTest::newRow("0") << 0 << 5 << 0;
+    QTest::newRow("511, page 0's last") << 511 << 5 << 0;
+    QTest::newRow("512, page 1's first") << 512 << 5 << 1;
+    QTest::newRow("1535") << 1535 << 5 << 2;
+    QTest::newRow("past the last page") << 512 * 6 << 5 << 5;
+    QTest::newRow("FFFFFF in the largest file") << 0xFFFFFF << 32767 << 32767;
+    QTest::newRow("-1") << -1 << 5 << 0;
+    QTest::newRow("-512, a page before 0") << -512 << 5 << 0;
+    QTest::newRow("the lowest 32-bit number") << int(0x80000000) << 5 << 0;
+    QTest::newRow("one page only") << 700 << 0 << 0;
+}
+
+void TestGeometry::pageHoldingOffset() {
+    QFETCH(int, n);
+    QFETCH(int, lastPage);
+    QFETCH(int, page);
+    QCOMPARE(pageHolding(n, lastPage), page);
+}
+
+// GetTopOffset and pageHolding undo each other: every offset of page p leads back to p.
+void TestGeometry::everyPageHoldsItsOffsets() {
+    const std::int32_t lastPage = 32767;
+    for (std::int32_t p = 0; p <= lastPage; ++p) {
+        const std::int32_t top = GetTopOffset(p);
+        QCOMPARE(top, 512 * p);
+        for (std::int32_t d : {0, 1, 255, 511}) {
+            if (pageHolding(top + d, lastPage) != p) {
+                QFAIL(
+                    qPrintable(QStringLiteral("offset %1 is not on page %2").arg(top + d).arg(p)));
+            }
+        }
+    }
+}
+
+void TestGeometry::editorsFindTheirByte_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<Column>("column");
+    for (int page : {0, 7, 32767}) {
+        QTest::addRow("hex editor, page %d", page) << page << Column::Hex;
+        QTest::addRow("character editor, page %d", page) << page << Column::Char;
+    }
+}
+
+// Every byte of a page: the editor laid over either of its cells lies 1 point below the
+// row's top with its column's size, and the byte it covers is found again from where it lies.
+void TestGeometry::editorsFindTheirByte() {
+    QFETCH(int, page);
+    QFETCH(Column, column);
+    const std::int32_t top = GetTopOffset(page);
+    const double width = column == Column::Hex ? 15.0 : 6.0;
+    for (std::int32_t d = 0; d < 512; ++d) {
+        const std::int32_t offset = top + d;
+        const GridLookup cell = column == Column::Hex ? GetGridFromOffset(offset, top)
+                                                      : GetCharGridFromOffset(offset, top);
+        QVERIFY(cell.pos);
+        const EditorRect r = editorRect(*cell.pos, column);
+        QCOMPARE(r, (EditorRect{double(cell.pos->x), cell.pos->y + 1.0, width, 9.0}));
+        QCOMPARE(rowUnderEditor(r.top), double(cell.pos->y));
+        QCOMPARE(offsetUnderEditor(r.left, r.top, column, top), std::int64_t{offset});
+        // Snapping the editor's top as a click would gives the same row.
+        QCOMPARE(snapY(r.top), cell.pos->y);
+    }
+}
+
+void TestGeometry::editorsPastThePageCells_data() {
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<qint64>("offset"); // on the page from 1024
+    // The character editor opens where the click snapped, which can be right of the
+    // column or below the rows: it covers a byte further on.
+    QTest::newRow("column 16, row 0") << 456 << 0 << qint64(1024 + 16);
+    QTest::newRow("column 18, row 3") << 468 << 27 << qint64(1024 + 3 * 16 + 18);
+    QTest::newRow("column 16, row 31") << 456 << 279 << qint64(1024 + 512);
+    QTest::newRow("row 32") << 366 << 288 << qint64(1024 + 512 + 1);
+    QTest::newRow("row 33, column 16") << 456 << 297 << qint64(1024 + 33 * 16 + 16);
+}
+
+void TestGeometry::editorsPastThePageCells() {
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(qint64, offset);
+    const EditorRect r = editorRect(GridPos{x, y}, Column::Char);
+    QCOMPARE(r, (EditorRect{double(x), y + 1.0, 6.0, 9.0}));
+    QCOMPARE(rowUnderEditor(r.top), double(y));
+    QCOMPARE(offsetUnderEditor(r.left, r.top, Column::Char, 1024), offset);
+    QCOMPARE(double(offset), GetOffsetFromCharGrid(x, y, 1024));
+}
+
+void TestGeometry::dumpTextStandsInTheCells_data() {
+    QTest::addColumn<int>("page");
+    QTest::newRow("page 0") << 0;
+    QTest::newRow("page 2") << 2;
+    QTest::newRow("last page of the largest file") << 32767;
+}
+
+// The page text, printed from the top-left corner at 6 x 9 points a character, has each
+// byte's two digits at its hex cell and its display character at its character cell.
+void TestGeometry::dumpTextStandsInTheCells() {
+    QFETCH(int, page);
+    const std::int32_t top = GetTopOffset(page);
+    FileBytes bytes(static_cast<std::size_t>(top) + 512);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 512);
+    }
+    QStringList notices;
+    const QStringList lines = HexDumpByteArray(bytes, top, 511, [&notices](const QString& text) {
+                                  notices << text;
+                              }).split(QStringLiteral("\r\n"));
+    QCOMPARE(notices, QStringList());
+    QCOMPARE(lines.size(), 32);
+    for (std::int32_t d = 0; d < 512; ++d) {
+        const std::int32_t offset = top + d;
+        const GridPos hex = *GetGridFromOffset(offset, top).pos;
+        const GridPos chr = *GetCharGridFromOffset(offset, top).pos;
+        QCOMPARE(hex.y, chr.y);
+        QCOMPARE(hex.y % 9, 0);
+        const QString& line = lines[hex.y / 9];
+        QCOMPARE(hex.x % 6, 0);
+        QCOMPARE(chr.x % 6, 0);
+        const QString value = HexString(bytes, std::int64_t{offset} + 1);
+        QCOMPARE(line.mid(hex.x / 6, 3), value + QLatin1Char(' '));
+        QCOMPARE(line.mid(chr.x / 6, 1), GetDisplayChar(value));
+        // The line ends at the character column's right edge, 456 points.
+        QCOMPARE(int(line.size()) * 6, 456);
     }
 }
 

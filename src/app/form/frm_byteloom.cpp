@@ -170,13 +170,8 @@ void FrmByteloom::mnuOption_Click(int index) {
 
 void FrmByteloom::jumpToOffset() {
     const QString answer = s_.controls.dialogs.inputBox(kPromptJumpTo, kAppTitle);
-    const std::int32_t n = cHex(answer);
-    std::int32_t page = RoundUp(n, kPageSize) / kPageSize;
-    if (page < 0) {
-        page = 0;
-    }
     ScrollBar& scroll = s_.controls.scroll;
-    scroll.setValue(page > scroll.maximum() ? scroll.maximum() : page);
+    scroll.setValue(pageHolding(cHex(answer), scroll.maximum()));
 }
 
 } // namespace bl
