@@ -72,7 +72,7 @@ QString CmnDlg::ShowOpen(const QString& initDir, int filt, const QString& title)
 
 QString CmnDlg::ShowSave(const QString& initDir, int filt, const QString& title,
                          bool ConfirmOvewrite) {
-    const QString r = show(Kind::Save, initDir, filt, title);
+    QString r = show(Kind::Save, initDir, filt, title);
     if (r.isEmpty() || !ConfirmOvewrite || !files_.exists(r)) {
         return r;
     }

@@ -37,7 +37,7 @@ QtFormHost::QtFormHost(QWidget* parent)
     : QWidget(parent), surface_(new QtSurface(this)), hexEditor_(new QtTextBox(2, this)),
       charEditor_(new QtTextBox(1, this)), scroll_(new QtScrollBar(this)),
       menu_(new QtPopupMenu(this)) {
-    setCaption(QStringLiteral("Byteloom"));
+    QtFormHost::setCaption(QStringLiteral("Byteloom")); // no override is built yet
     // Drops the controls do not take (the editors refuse them) come to the window.
     setAcceptDrops(true);
     setWindowIcon(QIcon(QStringLiteral(":/byteloom.png")));

@@ -363,7 +363,7 @@ WriteResult saveOnLinux(const QByteArray& name, const FileBytes& bytes,
     if (!old.writable) {
         return failedWith(ETXTBSY);
     }
-    const WriteResult w = writeInPlace(old.fd, old.st, bytes, faults);
+    WriteResult w = writeInPlace(old.fd, old.st, bytes, faults);
     if (!w.ok) {
         return w;
     }

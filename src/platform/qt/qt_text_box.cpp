@@ -266,6 +266,7 @@ bool QtTextBox::event(QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (isUndoOrRedo(*key) || altHeld(*key)) {
+            // NOLINTNEXTLINE(bugprone-parent-virtual-call): past QLineEdit on purpose
             return QWidget::event(event);
         }
     }
