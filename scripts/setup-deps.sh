@@ -8,6 +8,8 @@ packages=(
     build-essential    # C++20 compiler and linker
     cmake              # build system (3.25 or later, for the presets)
     ninja-build        # the generator of every preset
+    clang-format       # scripts/check.sh: the source layout (.clang-format)
+    clang-tidy         # scripts/check.sh: the static checks (.clang-tidy), run-clang-tidy
     qt6-base-dev       # Qt Core, Gui, Widgets and Test: headers and CMake packages
     qt6-base-dev-tools # moc and rcc (AUTOMOC, the compiled-in resources)
     libqt6test6        # Qt Test library, linked by the unit tests
