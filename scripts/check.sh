@@ -38,13 +38,15 @@ if [[ -z $runner ]]; then
     echo "check: run-clang-tidy not found (Debian package clang-tidy)" >&2
     exit 1
 fi
+log=$(mktemp "${TMPDIR:-/tmp}/byteloom-clang-tidy.XXXXXX")
+trap 'rm -f "$log"' EXIT
 if ! "$runner" -quiet -p "$build" -j "$(nproc)" -header-filter="$src_regex" "$src_regex" \
-    >"$build/clang-tidy.log" 2>&1; then
+    >"$log" 2>&1; then
     # The findings, without the per-file command lines and counts of suppressed
     # warnings from Qt's headers, and without the colours run-clang-tidy forces.
-    sed 's/\x1b\[[0-9;]*m//g' "$build/clang-tidy.log" |
+    sed 's/\x1b\[[0-9;]*m//g' "$log" |
         grep -v -E '^clang-tidy|^[0-9]+ warnings? generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter' >&2 || true
-    echo "check: clang-tidy found the above (also in $build/clang-tidy.log)" >&2
+    echo "check: clang-tidy found the above" >&2
     status=1
 fi
 
