@@ -104,6 +104,12 @@ void TestByteEntry::hexEditor_data() {
         << "A"
         << "5"
         << "[1] at 144,1 15x9";
+    QTest::newRow("a key that is no digit is not typed into a box with room")
+        << typing(u"6\bx") << unchanged << ""
+        << "41"
+        << "A"
+        << "5"
+        << "[1] at 144,1 15x9";
     QTest::newRow("after a Backspace two more digits commit") << typing(u"6\b78") << "78 06 07"
                                                               << "5,"
                                                               << "78"
