@@ -8,7 +8,6 @@
 // texts either with drawText or as glyph runs laid out beforehand. At the end the page
 // turn's time is printed as a multiple of each baseline's, with the count of pixels in
 // which that baseline's drawing differs from the window's.
-#include "change_log.h"
 #include "dump_text.h"
 #include "files.h"
 #include "frm_byteloom.h"
@@ -98,14 +97,14 @@ struct Editor {
         QCoreApplication::processEvents();
     }
 
-    // Lists every byte of the page as edited once, in order: 512 highlights.
+    // Lists every byte of the page as edited once, in order: 512 highlights. Each byte
+    // is committed on its page with the value it has.
     void editWholePage(int page) {
-        QString& list = form.context().st.PageChanges.at(static_cast<std::size_t>(page));
-        list.clear();
+        turnTo(page);
         for (int i = 0; i < bl::kPageSize; ++i) {
-            bl::appendChange(list, page * bl::kPageSize + i);
+            const std::int64_t offset = std::int64_t{page} * bl::kPageSize + i;
+            form.context().commitByte(offset, fileBytes()[static_cast<std::size_t>(offset)]);
         }
-        form.context().st.FileChanged = true;
     }
 
     void turnTo(int page) { host.scroll().setValue(page); }

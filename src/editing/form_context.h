@@ -1,6 +1,8 @@
 #pragma once
-// The form's state and the controls it draws through, shared by the editing
-// procedures. The form owns both; this only holds references.
+// What the editing procedures work on: the document the form owns, the controls of
+// the dump, and the few operations on them that the procedures need. The form owns
+// the state and the controls; the context only holds references, and nothing in it
+// calls back up into the form.
 #include "dialogs.h"
 #include "file_bytes.h"
 #include "geometry.h"
@@ -11,7 +13,7 @@
 
 #include <QString>
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <vector>
 
 namespace bl {
@@ -35,26 +37,64 @@ struct FormControls {
     Dialogs& dialogs;
 };
 
+// The controls the editing procedures draw through: the dump surface, the two
+// editors and the scroll bar, whose value is the page shown.
+struct DumpControls {
+    Surface& picDisp;
+    TextBox& txtEdit;
+    TextBox& txtChr;
+    ScrollBar& scroll;
+};
+
+// The character editor's entry as the user typed it, and the cell it was typed in.
+struct TypedChar {
+    double x = 0;
+    double y = 0;
+    QString text;
+};
+
 class FormContext {
 public:
-    FormContext(FormState& state, FormControls controls) : st(state), c(controls) {}
+    FormContext(FormState& state, const FormControls& form);
 
-    FormState& st;
-    FormControls c;
-    // Runs the popup menu's command with the chosen item's index.
-    std::function<void(int index)> menuClick;
+    const DumpControls controls;
 
-    // First offset of the page shown.
-    std::int32_t top() const { return GetTopOffset(c.scroll.value()); }
-    bool fileLoaded() const { return !st.LoadedFile.isEmpty(); }
-    std::int64_t fileLength() const { return static_cast<std::int64_t>(st.FileBytes.size()); }
+    bool fileLoaded() const { return !state_.LoadedFile.isEmpty(); }
+    std::int64_t fileLength() const { return static_cast<std::int64_t>(state_.FileBytes.size()); }
+    bool isByteOfFile(std::int64_t offset) const { return offset >= 0 && offset < fileLength(); }
+    // The byte at an offset of the file as two upper-case hex digits.
+    QString byteText(std::int64_t offset) const;
+
+    // The page shown (the scroll bar's value), its first offset, its dump text and
+    // the offsets listed as edited while it was shown, in the order of the edits.
+    std::int32_t currentPage() const { return controls.scroll.value(); }
+    std::int32_t top() const { return GetTopOffset(currentPage()); }
+    QString pageText();
+    std::vector<std::int32_t> changesOfPage() const;
+
+    // The selected byte; -1 for none.
+    std::int32_t selectedOffset() const { return state_.SelectedOffset; }
+    void setSelectedOffset(std::int32_t offset) { state_.SelectedOffset = offset; }
+
+    // A complete entry for the byte at offset: it becomes the selected byte and, when
+    // it has its cells on the page shown, the document counts as changed, the offset
+    // is listed as edited on this page, the value is stored and the byte is painted
+    // black on yellow in both columns. Its character cell shows the value's display
+    // character, or the character as typed where the character editor stands. False,
+    // with nothing else done, for a byte off the page.
+    bool commitByte(std::int64_t offset, std::uint8_t value,
+                    const std::optional<TypedChar>& typed = std::nullopt);
 
     // A consistency message with an OK button.
-    void notice(const QString& text) { c.dialogs.messageBox(text, kOkOnly, kAppTitle); }
+    void notice(const QString& text);
 
     // Cell positions on the page shown; an offset after the page tells the user.
     OptGridPos gridFromOffset(std::int64_t offset);
     OptGridPos charGridFromOffset(std::int64_t offset);
+
+private:
+    FormState& state_;
+    Dialogs& dialogs_;
 };
 
 } // namespace bl

@@ -1,26 +1,30 @@
 #include "paging.h"
 
-#include "change_marks.h"
-#include "dump_text.h"
+#include "selection.h"
 
 #include <exception>
 
 namespace bl {
 
 namespace {
+// Highlights every byte listed as edited on the page shown; the last one listed ends
+// up selected.
+void ShowChanges(FormContext& ctx) {
+    for (const std::int32_t offset : ctx.changesOfPage()) {
+        SelectByte(ctx, offset, true);
+    }
+}
+
 void drawPage(FormContext& ctx) {
-    ctx.c.picDisp.clear();
-    ctx.c.txtEdit.hide();
-    ctx.c.txtChr.hide();
-    const int v = ctx.c.scroll.value();
-    ctx.c.picDisp.print(HexDumpByteArray(ctx.st.FileBytes, std::int64_t{kPageSize} * v,
-                                         kPageSize - 1,
-                                         [&ctx](const QString& text) { ctx.notice(text); }));
+    ctx.controls.picDisp.clear();
+    ctx.controls.txtEdit.hide();
+    ctx.controls.txtChr.hide();
+    ctx.controls.picDisp.print(ctx.pageText());
     ShowChanges(ctx);
 }
 
 void recover(FormContext& ctx) {
-    ScrollBar& scroll = ctx.c.scroll;
+    ScrollBar& scroll = ctx.controls.scroll;
     const int value = scroll.value();
     if (value == scroll.maximum() && value > 0) {
         scroll.setValue(value - 1); // draws the page before, nested
@@ -38,10 +42,10 @@ void scrollChange(FormContext& ctx) {
 }
 
 void txtEditKeyDown(FormContext& ctx, int keyCode, int /*shift*/) {
-    if (!ctx.c.txtEdit.isVisible()) {
+    if (!ctx.controls.txtEdit.isVisible()) {
         return; // a hidden editor has no page keys
     }
-    ScrollBar& scroll = ctx.c.scroll;
+    ScrollBar& scroll = ctx.controls.scroll;
     if (keyCode == kKeyPageUp && scroll.value() > 0) {
         scroll.setValue(scroll.value() - 1);
     } else if (keyCode == kKeyPageDown && scroll.value() != scroll.maximum()) {

@@ -5,45 +5,39 @@
 
 namespace bl {
 
-namespace {
-bool isByteOfFile(const FormContext& ctx, std::int64_t offset) {
-    return offset >= 0 && offset < ctx.fileLength();
-}
-} // namespace
-
 void SelectByte(FormContext& ctx, std::int64_t offset, bool selected) {
     if (selected) {
-        ctx.st.SelectedOffset = static_cast<std::int32_t>(offset);
+        ctx.setSelectedOffset(static_cast<std::int32_t>(offset));
     }
-    const QString hex = HexString(ctx.st.FileBytes, offset + 1);
+    const QString hex = ctx.byteText(offset);
     const Colorref bc = selected ? kYellow : kDefaultColor;
     const Colorref fc = selected ? kBlack : kDefaultColor;
     const OptGridPos hexCell = ctx.gridFromOffset(offset);
     if (!hexCell) {
         return;
     }
-    OverWrite(ctx.c.picDisp, hexCell->x, hexCell->y, hex + QLatin1Char(' '), bc, fc);
+    OverWrite(ctx.controls.picDisp, hexCell->x, hexCell->y, hex + QLatin1Char(' '), bc, fc);
     const OptGridPos charCell = ctx.charGridFromOffset(offset);
     if (!charCell) {
         return;
     }
-    OverWrite(ctx.c.picDisp, charCell->x, charCell->y, GetDisplayChar(hex), bc, fc);
+    OverWrite(ctx.controls.picDisp, charCell->x, charCell->y, GetDisplayChar(hex), bc, fc);
 }
 
 void ClearSelection(FormContext& ctx, bool forget) {
-    ctx.c.txtEdit.hide();
-    ctx.c.txtChr.hide();
+    ctx.controls.txtEdit.hide();
+    ctx.controls.txtChr.hide();
     if (forget) {
-        ctx.st.SelectedOffset = -1;
+        ctx.setSelectedOffset(-1);
         return;
     }
-    if (ctx.st.SelectedOffset >= 0) {
-        SelectByte(ctx, ctx.st.SelectedOffset, false);
+    if (ctx.selectedOffset() >= 0) {
+        SelectByte(ctx, ctx.selectedOffset(), false);
     }
 }
 
 void EditByte(FormContext& ctx, std::int64_t offset) {
-    if (!isByteOfFile(ctx, offset)) {
+    if (!ctx.isByteOfFile(offset)) {
         return;
     }
     SelectByte(ctx, offset, true);
@@ -51,29 +45,29 @@ void EditByte(FormContext& ctx, std::int64_t offset) {
     if (!cell) {
         return;
     }
-    TextBox& editor = ctx.c.txtEdit;
+    TextBox& editor = ctx.controls.txtEdit;
     const EditorRect r = editorRect(*cell, Column::Hex);
     editor.move(r.left, r.top, r.width, r.height);
-    editor.setText(HexString(ctx.st.FileBytes, offset + 1));
+    editor.setText(ctx.byteText(offset));
     editor.show();
     editor.setFocus();
 }
 
 void EditChar(FormContext& ctx, GridPos cell) {
     const auto offset = static_cast<std::int64_t>(GetOffsetFromCharGrid(cell.x, cell.y, ctx.top()));
-    if (!isByteOfFile(ctx, offset)) {
+    if (!ctx.isByteOfFile(offset)) {
         return;
     }
     SelectByte(ctx, offset, true);
-    TextBox& editor = ctx.c.txtChr;
+    TextBox& editor = ctx.controls.txtChr;
     const EditorRect r = editorRect(cell, Column::Char);
     editor.move(r.left, r.top, r.width, r.height);
-    editor.setText(GetDisplayChar(HexString(ctx.st.FileBytes, offset + 1)));
+    editor.setText(GetDisplayChar(ctx.byteText(offset)));
     editor.show();
     editor.setFocus();
 }
 
-void picDispMouseDown(FormContext& ctx, int button, int shift, float X, float Y) {
+void leftPress(FormContext& ctx, int shift, float X, float Y) {
     if (!ctx.fileLoaded()) {
         return;
     }
@@ -81,13 +75,6 @@ void picDispMouseDown(FormContext& ctx, int button, int shift, float X, float Y)
     const std::int32_t sy = snapY(Y);
     const std::int32_t offset =
         GetOffsetFromEitherGrid(sx.value_or(0), sy, ctx.top(), ctx.fileLength());
-    if (button != kLeftButton) {
-        const int chosen = ctx.c.mnuPopup.popup();
-        if (chosen >= 0 && ctx.menuClick) {
-            ctx.menuClick(chosen);
-        }
-        return;
-    }
     if (shift == 0) {
         ClearSelection(ctx, false);
     }

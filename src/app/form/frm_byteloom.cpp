@@ -19,24 +19,28 @@ QString editingCaption(const QString& path) {
 } // namespace
 
 FrmByteloom::FrmByteloom(FormServices services)
-    : s_(services), ctx_(st_, s_.controls), cmnDlg_(s_.controls.dialogs, s_.files) {
-    ctx_.menuClick = [this](int index) { mnuOption_Click(index); };
-    s_.controls.mnuPopup.setItems(kMenuCaptions);
-    s_.controls.picDisp.mouseDown = [this](int button, int shift, float x, float y) {
-        picDispMouseDown(ctx_, button, shift, x, y);
+    : services_(services), context_(state_, services_.controls),
+      cmnDlg_(services_.controls.dialogs, services_.files) {
+    services_.controls.mnuPopup.setItems(kMenuCaptions);
+    services_.controls.picDisp.mouseDown = [this](int button, int shift, float x, float y) {
+        picDisp_MouseDown(button, shift, x, y);
     };
-    s_.controls.picDisp.dropped = [this](const QStringList& files) { picDisp_OLEDragDrop(files); };
-    s_.controls.txtEdit.keyPress = [this](int& key) { txtEditKeyPress(ctx_, key); };
-    s_.controls.txtEdit.keyDown = [this](int key, int shift) { txtEditKeyDown(ctx_, key, shift); };
-    s_.controls.txtEdit.change = [this] { txtEditChange(ctx_); };
-    s_.controls.txtChr.keyPress = [this](int& key) { txtChrKeyPress(ctx_, key); };
-    s_.controls.txtChr.change = [this] { txtChrChange(ctx_); };
-    s_.controls.scroll.change = [this] { scrollChange(ctx_); };
-    s_.window.unload = [this] { Form_Unload(); };
+    services_.controls.picDisp.dropped = [this](const QStringList& files) {
+        picDisp_OLEDragDrop(files);
+    };
+    services_.controls.txtEdit.keyPress = [this](int& key) { txtEditKeyPress(context_, key); };
+    services_.controls.txtEdit.keyDown = [this](int key, int shift) {
+        txtEditKeyDown(context_, key, shift);
+    };
+    services_.controls.txtEdit.change = [this] { txtEditChange(context_); };
+    services_.controls.txtChr.keyPress = [this](int& key) { txtChrKeyPress(context_, key); };
+    services_.controls.txtChr.change = [this] { txtChrChange(context_); };
+    services_.controls.scroll.change = [this] { scrollChange(context_); };
+    services_.window.unload = [this] { Form_Unload(); };
 }
 
 void FrmByteloom::Form_Load(const QString& commandLine) {
-    st_.SelectedOffset = -1;
+    state_.SelectedOffset = -1;
     printStartupText();
     if (commandLine.isEmpty()) {
         return;
@@ -49,7 +53,7 @@ void FrmByteloom::Form_Load(const QString& commandLine) {
 }
 
 void FrmByteloom::printStartupText() {
-    Surface& pic = s_.controls.picDisp;
+    Surface& pic = services_.controls.picDisp;
     pic.clear();
     pic.setFontSize(20);
     pic.print(QStringLiteral("Quimbys Byteloom v.1") + kCrLf.repeated(6));
@@ -76,18 +80,33 @@ void FrmByteloom::picDisp_OLEDragDrop(const QStringList& files) {
     }
 }
 
+void FrmByteloom::picDisp_MouseDown(int button, int shift, float x, float y) {
+    if (button == kLeftButton) {
+        leftPress(context_, shift, x, y);
+        return;
+    }
+    // The selection, the highlights and the editors stay as they are.
+    if (!context_.fileLoaded()) {
+        return;
+    }
+    const int chosen = services_.controls.mnuPopup.popup();
+    if (chosen >= 0) {
+        mnuOption_Click(chosen);
+    }
+}
+
 bool FrmByteloom::FileExists(const QString& path) {
-    return !path.isEmpty() && s_.files.exists(path);
+    return !path.isEmpty() && services_.files.exists(path);
 }
 
 void FrmByteloom::askAboutUnsavedChanges() {
     // When the save behind Yes fails (its message says why), the edits may go to
     // another file through Save As; only if that does not happen either is the
     // question asked again. No goes on without saving.
-    while (st_.FileChanged) {
-        const int answer = s_.controls.dialogs.messageBox(kMsgUnsavedChanges,
-                                                          kYesNo + kIconInformation, kAppTitle);
-        if (answer != kAnswerYes || SaveChanges(st_.LoadedFile) || SaveChanges()) {
+    while (state_.FileChanged) {
+        const int answer = services_.controls.dialogs.messageBox(
+            kMsgUnsavedChanges, kYesNo + kIconInformation, kAppTitle);
+        if (answer != kAnswerYes || SaveChanges(state_.LoadedFile) || SaveChanges()) {
             return;
         }
     }
@@ -96,66 +115,68 @@ void FrmByteloom::askAboutUnsavedChanges() {
 void FrmByteloom::loadfile(const QString& path) {
     askAboutUnsavedChanges();
     // Read first: only a complete read replaces the document.
-    ReadResult read = s_.files.readWhole(path);
+    ReadResult read = services_.files.readWhole(path);
     if (!read.ok) {
-        s_.controls.dialogs.messageBox(
+        services_.controls.dialogs.messageBox(
             QStringLiteral("Cannot open \"%1\": %2.").arg(path, read.error),
             kOkOnly + kIconExclamation, kAppTitle);
         return;
     }
-    s_.controls.picDisp.removePicture();
-    st_.LoadedFile = path;
-    s_.controls.scroll.show();
-    s_.window.setCaption(editingCaption(st_.LoadedFile));
-    st_.FileBytes = std::move(read.bytes);
-    const std::int32_t last = lastPageIndex(ctx_.fileLength());
-    st_.PageChanges.assign(static_cast<std::size_t>(last) + 1, QString());
-    st_.FileChanged = false;
-    ClearSelection(ctx_, true);
-    s_.controls.scroll.setValue(0);
-    s_.controls.scroll.setMaximum(last);
-    s_.window.show();
+    services_.controls.picDisp.removePicture();
+    state_.LoadedFile = path;
+    services_.controls.scroll.show();
+    services_.window.setCaption(editingCaption(state_.LoadedFile));
+    state_.FileBytes = std::move(read.bytes);
+    const std::int32_t last = lastPageIndex(context_.fileLength());
+    state_.PageChanges.assign(static_cast<std::size_t>(last) + 1, QString());
+    state_.FileChanged = false;
+    ClearSelection(context_, true);
+    services_.controls.scroll.setValue(0);
+    services_.controls.scroll.setMaximum(last);
+    services_.window.show();
     showPage0();
 }
 
 void FrmByteloom::showPage0() {
-    s_.controls.picDisp.clear();
-    s_.controls.picDisp.print(HexDumpByteArray(st_.FileBytes, 0, kPageSize - 1,
-                                               [this](const QString& text) { ctx_.notice(text); }));
+    services_.controls.picDisp.clear();
+    services_.controls.picDisp.print(
+        HexDumpByteArray(state_.FileBytes, 0, kPageSize - 1,
+                         [this](const QString& text) { context_.notice(text); }));
 }
 
 bool FrmByteloom::SaveChanges(const QString& path) {
     QString target = path;
     const bool askForName = target.isEmpty();
     if (askForName) {
-        target = cmnDlg_.ShowSave(s_.window.programFolder(), 4, kTitleSaveAs);
+        target = cmnDlg_.ShowSave(services_.window.programFolder(), 4, kTitleSaveAs);
         if (target.isEmpty()) {
             return false;
         }
     }
     // Write first: the edits count as saved only once the file holds them.
-    const WriteResult written = s_.files.writeWhole(target, st_.FileBytes);
+    const WriteResult written = services_.files.writeWhole(target, state_.FileBytes);
     if (!written.ok) {
-        s_.controls.dialogs.messageBox(
+        services_.controls.dialogs.messageBox(
             QStringLiteral("Could not save \"%1\": %2.\r\nYour changes have not been saved.")
                 .arg(target, written.error),
             kOkOnly + kIconExclamation, kAppTitle);
         return false;
     }
     if (askForName) {
-        st_.LoadedFile = target;
-        s_.window.setCaption(editingCaption(st_.LoadedFile));
+        state_.LoadedFile = target;
+        services_.window.setCaption(editingCaption(state_.LoadedFile));
     }
-    st_.FileChanged = false;
-    st_.PageChanges.assign(static_cast<std::size_t>(s_.controls.scroll.maximum()) + 1, QString());
-    scrollChange(ctx_);
+    state_.FileChanged = false;
+    state_.PageChanges.assign(static_cast<std::size_t>(services_.controls.scroll.maximum()) + 1,
+                              QString());
+    scrollChange(context_);
     return true;
 }
 
 void FrmByteloom::mnuOption_Click(int index) {
     switch (index) {
     case 0:
-        SaveChanges(st_.LoadedFile);
+        SaveChanges(state_.LoadedFile);
         break;
     case 1:
         SaveChanges();
@@ -169,8 +190,8 @@ void FrmByteloom::mnuOption_Click(int index) {
 }
 
 void FrmByteloom::jumpToOffset() {
-    const QString answer = s_.controls.dialogs.inputBox(kPromptJumpTo, kAppTitle);
-    ScrollBar& scroll = s_.controls.scroll;
+    const QString answer = services_.controls.dialogs.inputBox(kPromptJumpTo, kAppTitle);
+    ScrollBar& scroll = services_.controls.scroll;
     scroll.setValue(pageHolding(cHex(answer), scroll.maximum()));
 }
 

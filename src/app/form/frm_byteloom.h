@@ -39,6 +39,9 @@ public:
     void Form_Unload();
     // A drop on the dump surface: the first file, if it exists.
     void picDisp_OLEDragDrop(const QStringList& files);
+    // A mouse press on the dump surface, once a file is loaded: the left button
+    // selects (editing/selection), any other opens the popup menu and runs its command.
+    void picDisp_MouseDown(int button, int shift, float x, float y);
 
     // Makes a file the document. Unreadable, empty or too large files are refused
     // with a message and the open document stays as it was.
@@ -51,8 +54,8 @@ public:
 
     bool FileExists(const QString& path);
 
-    const FormState& state() const { return st_; }
-    FormContext& context() { return ctx_; }
+    const FormState& state() const { return state_; }
+    FormContext& context() { return context_; }
     CmnDlg& cmnDlg() { return cmnDlg_; }
 
 private:
@@ -63,9 +66,9 @@ private:
     void printStartupText();
     void showPage0();
 
-    FormServices s_;
-    FormState st_;
-    FormContext ctx_;
+    FormServices services_;
+    FormState state_;
+    FormContext context_;
     CmnDlg cmnDlg_;
 };
 
