@@ -1,4 +1,5 @@
 // Byteloom: a hex editor for one file at a time.
+#include "command_line.h"
 #include "frm_byteloom.h"
 #include "qt_dialogs.h"
 #include "qt_files.h"
@@ -8,23 +9,52 @@
 #include <QApplication>
 #include <QStringList>
 
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Byteloom"));
+#include <cstdio>
 
+namespace {
+
+// Prints the usage or the version when the command line asks for one; false when it names
+// a file to open.
+bool answeredOption(const QString& commandLine) {
+    bl::QtFiles files;
+    const auto reply = bl::commandLineReply(
+        commandLine, [&files](const QString& path) { return files.exists(path); });
+    if (!reply) {
+        return false;
+    }
+    std::fputs(reply->toLocal8Bit().constData(), stdout);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
     // The whole command line after the program's name names one file: the
     // arguments are joined again with single blanks. On Unix they are the system's
-    // bytes, taken as they are so that a name that is not UTF-8 still opens.
+    // bytes, taken as they are so that a name that is not UTF-8 still opens. --help
+    // and --version are answered before the application is made, so they need no display.
 #ifdef Q_OS_UNIX
     QStringList args;
     for (int i = 1; i < argc; ++i) {
         args.append(bl::decodePath(QByteArray(argv[i])));
     }
+    const QString commandLine = args.join(QLatin1Char(' '));
+    if (answeredOption(commandLine)) {
+        return 0;
+    }
+    QApplication app(argc, argv);
 #else
+    QApplication app(argc, argv);
     QStringList args = QApplication::arguments();
     args.removeFirst();
-#endif
     const QString commandLine = args.join(QLatin1Char(' '));
+    if (answeredOption(commandLine)) {
+        return 0;
+    }
+#endif
+    QApplication::setApplicationName(QStringLiteral("Byteloom"));
+    // Lets the desktop match the window to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(BYTELOOM_APP_ID));
 
     bl::QtFormHost host;
     bl::QtDialogs dialogs;
