@@ -15,14 +15,6 @@ void ShowChanges(FormContext& ctx) {
     }
 }
 
-void drawPage(FormContext& ctx) {
-    ctx.controls.picDisp.clear();
-    ctx.controls.txtEdit.hide();
-    ctx.controls.txtChr.hide();
-    ctx.controls.picDisp.print(ctx.pageText());
-    ShowChanges(ctx);
-}
-
 void recover(FormContext& ctx) {
     ScrollBar& scroll = ctx.controls.scroll;
     const int value = scroll.value();
@@ -32,6 +24,14 @@ void recover(FormContext& ctx) {
     }
 }
 } // namespace
+
+void drawPage(FormContext& ctx) {
+    ctx.controls.picDisp.clear();
+    ctx.controls.txtEdit.hide();
+    ctx.controls.txtChr.hide();
+    ctx.controls.picDisp.print(ctx.pageText());
+    ShowChanges(ctx);
+}
 
 void scrollChange(FormContext& ctx) {
     try {

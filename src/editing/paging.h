@@ -4,8 +4,11 @@
 
 namespace bl {
 
-// The scroll bar's change handler: clears the surface, hides the editors, prints the
-// page and re-highlights its edited bytes. A page that cannot be drawn is absorbed;
+// Draws the page shown: clears the surface, hides the editors, prints the page and
+// re-highlights the bytes listed as edited on it. Loading draws page 0 with it too.
+void drawPage(FormContext& ctx);
+
+// The scroll bar's change handler: drawPage. A page that cannot be drawn is absorbed;
 // when it was the last page the view steps back and the page leaves the range.
 void scrollChange(FormContext& ctx);
 

@@ -1,6 +1,5 @@
 #include "frm_byteloom.h"
 
-#include "dump_text.h"
 #include "geometry.h"
 #include "hex_text.h"
 #include "keystroke.h"
@@ -12,10 +11,6 @@ namespace bl {
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
-
-QString editingCaption(const QString& path) {
-    return QStringLiteral("Editing ") + path;
-}
 } // namespace
 
 FrmByteloom::FrmByteloom(FormServices services)
@@ -122,26 +117,26 @@ void FrmByteloom::loadfile(const QString& path) {
             kOkOnly + kIconExclamation, kAppTitle);
         return;
     }
+    ScrollBar& scroll = services_.controls.scroll;
     services_.controls.picDisp.removePicture();
-    state_.LoadedFile = path;
-    services_.controls.scroll.show();
-    services_.window.setCaption(editingCaption(state_.LoadedFile));
+    scroll.show();
     state_.FileBytes = std::move(read.bytes);
-    const std::int32_t last = lastPageIndex(context_.fileLength());
-    state_.PageChanges.assign(static_cast<std::size_t>(last) + 1, QString());
-    state_.FileChanged = false;
+    setCurrentFile(path);
     ClearSelection(context_, true);
-    services_.controls.scroll.setValue(0);
-    services_.controls.scroll.setMaximum(last);
+    // The value first, so the new maximum never has to move it. When the value changes
+    // the paging handler draws page 0 already; it is drawn again below either way.
+    scroll.setValue(0);
+    scroll.setMaximum(lastPageIndex(context_.fileLength()));
     services_.window.show();
-    showPage0();
+    drawPage(context_);
 }
 
-void FrmByteloom::showPage0() {
-    services_.controls.picDisp.clear();
-    services_.controls.picDisp.print(
-        HexDumpByteArray(state_.FileBytes, 0, kPageSize - 1,
-                         [this](const QString& text) { context_.notice(text); }));
+void FrmByteloom::setCurrentFile(const QString& path) {
+    state_.LoadedFile = path;
+    services_.window.setCaption(QStringLiteral("Editing ") + path);
+    state_.PageChanges.assign(static_cast<std::size_t>(pageCount(context_.fileLength())),
+                              QString());
+    state_.FileChanged = false;
 }
 
 bool FrmByteloom::SaveChanges(const QString& path) {
@@ -162,14 +157,9 @@ bool FrmByteloom::SaveChanges(const QString& path) {
             kOkOnly + kIconExclamation, kAppTitle);
         return false;
     }
-    if (askForName) {
-        state_.LoadedFile = target;
-        services_.window.setCaption(editingCaption(state_.LoadedFile));
-    }
-    state_.FileChanged = false;
-    state_.PageChanges.assign(static_cast<std::size_t>(services_.controls.scroll.maximum()) + 1,
-                              QString());
-    scrollChange(context_);
+    // A name chosen in the dialog becomes the document's; a given one leaves it as it was.
+    setCurrentFile(askForName ? target : state_.LoadedFile);
+    scrollChange(context_); // the page shown again, now without highlights
     return true;
 }
 

@@ -64,7 +64,10 @@ private:
     void askAboutUnsavedChanges();
     void jumpToOffset();
     void printStartupText();
-    void showPage0();
+    // Makes path the name of the document held and the document unchanged: the caption
+    // names it, every page's change list is empty and FileChanged is cleared. Loading
+    // and saving end this way.
+    void setCurrentFile(const QString& path);
 
     FormServices services_;
     FormState state_;
