@@ -21,6 +21,10 @@ packages=(
     python3            # runs the end-to-end test
     python3-xlib       # exact window names and WM_DELETE_WINDOW, from Python
     imagemagick        # `import`: a screenshot of one window
+    dpkg-dev           # dpkg-shlibdeps: the Debian package's library dependencies (cpack)
+    file               # finds the executables for cpack's dependency step
+    desktop-file-utils # desktop-file-validate, run on the installed desktop entry
+    appstream          # appstreamcli, validates the installed metainfo
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
