@@ -1,0 +1,153 @@
+#include "edit_history.h"
+
+#include "change_log.h"
+#include "file_bytes.h"
+
+#include <QtGlobal>
+#include <algorithm>
+
+namespace bl {
+
+namespace {
+constexpr std::size_t kMaxLimit = std::size_t{1} << 30;
+
+std::int32_t pageOf(std::int32_t offset) {
+    return offset / kPageSize;
+}
+} // namespace
+
+EditHistory::EditHistory(std::size_t limit)
+    : limit_(std::clamp<std::size_t>(limit, 1, kMaxLimit)) {}
+
+const EditHistory::Entry& EditHistory::entryBefore(std::uint64_t state) const {
+    return entries_[static_cast<std::size_t>(state - base_ - 1)];
+}
+
+void EditHistory::record(std::int32_t offset, std::uint8_t oldValue, std::uint8_t newValue,
+                         EditColumn column) {
+    Q_ASSERT(offset >= 0);
+    // The redo branch goes. Where it held the saved state, the entries up to that
+    // state leave the path with their marks kept, and the path to the saved state
+    // leaves the kept entries here.
+    if (anchor_ > cursor_) {
+        for (std::uint64_t s = cursor_ + 1; s <= anchor_; ++s) {
+            dropFromPath(static_cast<std::int32_t>(entryBefore(s).offset));
+        }
+        anchor_ = cursor_;
+        savedReachable_ = false;
+    }
+    entries_.resize(static_cast<std::size_t>(cursor_ - base_));
+
+    entries_.push_back({static_cast<std::uint32_t>(offset), oldValue, newValue, column});
+    ++cursor_;
+    enterPath(offset); // the anchor is behind the new state
+    noteChange(offset);
+
+    if (entries_.size() > limit_) {
+        // The oldest entry is on the path when the path runs back past it.
+        if (anchor_ == base_) {
+            dropFromPath(static_cast<std::int32_t>(entries_.front().offset));
+            anchor_ = base_ + 1;
+            savedReachable_ = false;
+        }
+        entries_.pop_front();
+        ++base_;
+    }
+}
+
+std::optional<ByteEdit> EditHistory::undo() {
+    if (!canUndo()) {
+        return std::nullopt;
+    }
+    const Entry e = entryBefore(cursor_);
+    const auto offset = static_cast<std::int32_t>(e.offset);
+    // Stepping back from a state ahead of the anchor shortens the path; from the
+    // anchor or behind it, lengthens it.
+    if (cursor_ > anchor_) {
+        leavePath(offset);
+    } else {
+        enterPath(offset);
+    }
+    --cursor_;
+    noteChange(offset);
+    return ByteEdit{offset, e.oldValue, e.column};
+}
+
+std::optional<ByteEdit> EditHistory::redo() {
+    if (!canRedo()) {
+        return std::nullopt;
+    }
+    const Entry e = entryBefore(cursor_ + 1);
+    const auto offset = static_cast<std::int32_t>(e.offset);
+    if (cursor_ < anchor_) {
+        leavePath(offset);
+    } else {
+        enterPath(offset);
+    }
+    ++cursor_;
+    noteChange(offset);
+    return ByteEdit{offset, e.newValue, e.column};
+}
+
+void EditHistory::markSaved() {
+    anchor_ = cursor_;
+    savedReachable_ = true;
+    marks_.clear();
+    changes_.clear();
+}
+
+void EditHistory::clear() {
+    std::deque<Entry>().swap(entries_); // gives the blocks back
+    base_ = 0;
+    cursor_ = 0;
+    anchor_ = 0;
+    savedReachable_ = true;
+    marks_.clear();
+    changes_.clear();
+}
+
+std::vector<std::int32_t> EditHistory::changesOfPage(std::int32_t page) const {
+    std::vector<std::int32_t> list;
+    const auto it = changes_.find(page);
+    if (it == changes_.end()) {
+        return list;
+    }
+    for (const std::int32_t offset : it->second) {
+        if (isHighlighted(offset)) {
+            list.push_back(offset);
+        }
+    }
+    return list;
+}
+
+QString EditHistory::pageChanges(std::int32_t page) const {
+    QString text;
+    for (const std::int32_t offset : changesOfPage(page)) {
+        appendChange(text, offset);
+    }
+    return text;
+}
+
+void EditHistory::enterPath(std::int32_t offset) {
+    ++marks_[offset];
+}
+
+void EditHistory::leavePath(std::int32_t offset) {
+    const auto it = marks_.find(offset);
+    Q_ASSERT(it != marks_.end() && (it->second & ~kLost) > 0);
+    if (--it->second == 0) {
+        marks_.erase(it);
+    }
+}
+
+void EditHistory::dropFromPath(std::int32_t offset) {
+    std::uint32_t& mark = marks_[offset];
+    Q_ASSERT((mark & ~kLost) > 0);
+    mark = (mark - 1) | kLost;
+}
+
+void EditHistory::noteChange(std::int32_t offset) {
+    changes_[pageOf(offset)].push_back(offset);
+}
+
+} // namespace bl
