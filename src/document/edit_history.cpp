@@ -26,15 +26,12 @@ const EditHistory::Entry& EditHistory::entryBefore(std::uint64_t state) const {
 void EditHistory::record(std::int32_t offset, std::uint8_t oldValue, std::uint8_t newValue,
                          EditColumn column) {
     Q_ASSERT(offset >= 0);
-    // The redo branch goes. Where it held the saved state, the entries up to that
-    // state leave the path with their marks kept, and the path to the saved state
-    // leaves the kept entries here.
+    // The redo branch goes. Where it held the saved state, the path to that state now
+    // leaves the kept entries here, and the dropped entries on it keep their marks:
+    // nothing can take them off the path again.
     if (anchor_ > cursor_) {
-        for (std::uint64_t s = cursor_ + 1; s <= anchor_; ++s) {
-            dropFromPath(static_cast<std::int32_t>(entryBefore(s).offset));
-        }
         anchor_ = cursor_;
-        savedReachable_ = false;
+        anchorIsSaved_ = false;
     }
     entries_.resize(static_cast<std::size_t>(cursor_ - base_));
 
@@ -43,13 +40,9 @@ void EditHistory::record(std::int32_t offset, std::uint8_t oldValue, std::uint8_
     enterPath(offset); // the anchor is behind the new state
     noteChange(offset);
 
+    // Past the bound the oldest entry goes. A saved state older than it is then out of
+    // reach, and the entries between stay on the path with their marks.
     if (entries_.size() > limit_) {
-        // The oldest entry is on the path when the path runs back past it.
-        if (anchor_ == base_) {
-            dropFromPath(static_cast<std::int32_t>(entries_.front().offset));
-            anchor_ = base_ + 1;
-            savedReachable_ = false;
-        }
         entries_.pop_front();
         ++base_;
     }
@@ -91,7 +84,7 @@ std::optional<ByteEdit> EditHistory::redo() {
 
 void EditHistory::markSaved() {
     anchor_ = cursor_;
-    savedReachable_ = true;
+    anchorIsSaved_ = true;
     marks_.clear();
     changes_.clear();
 }
@@ -101,7 +94,7 @@ void EditHistory::clear() {
     base_ = 0;
     cursor_ = 0;
     anchor_ = 0;
-    savedReachable_ = true;
+    anchorIsSaved_ = true;
     marks_.clear();
     changes_.clear();
 }
@@ -134,16 +127,10 @@ void EditHistory::enterPath(std::int32_t offset) {
 
 void EditHistory::leavePath(std::int32_t offset) {
     const auto it = marks_.find(offset);
-    Q_ASSERT(it != marks_.end() && (it->second & ~kLost) > 0);
+    Q_ASSERT(it != marks_.end());
     if (--it->second == 0) {
         marks_.erase(it);
     }
-}
-
-void EditHistory::dropFromPath(std::int32_t offset) {
-    std::uint32_t& mark = marks_[offset];
-    Q_ASSERT((mark & ~kLost) > 0);
-    mark = (mark - 1) | kLost;
 }
 
 void EditHistory::noteChange(std::int32_t offset) {

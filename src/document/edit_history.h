@@ -42,12 +42,12 @@
 // highlighted byte changed last at the end. An offset is kept on the page that holds it (offset /
 // 512); the editors commit only bytes of the page shown, so that is the page shown then.
 //
-// Costs. record, undo and redo change the marks of one byte (a hash lookup and an
-// append); a dropped redo branch costs a step per entry dropped, once. markSaved and
-// clear cost the marks they drop. Reading a page's change list costs its changes
-// since the last save, as drawing them does. Memory: an entry takes 8 bytes, so the
-// default bound of 1,000,000 entries holds at most 8,000,000 bytes of entries (kept
-// in a deque: about 2% more for its blocks). The marks take a hash node per
+// Costs. record, undo and redo each change the count of one byte in a hash and append
+// to a list; dropping a redo branch frees its entries. markSaved and clear cost the
+// marks they drop. Reading a page's change list costs its changes since the last save,
+// as drawing them does. Memory: an entry takes 8 bytes, so the default bound of
+// 1,000,000 entries holds at most 8,000,000 bytes of entries (in a deque: a few per
+// cent more for its blocks). The marks take a hash node (a 32-bit count) per
 // highlighted byte and 4 bytes per change since the last save or load, and last
 // until the next save or load.
 #include <QString>
@@ -99,7 +99,7 @@ public:
     // A file has been loaded: no entries, no marks, unchanged.
     void clear();
 
-    bool fileChanged() const { return !savedReachable_ || cursor_ != anchor_; }
+    bool fileChanged() const { return !anchorIsSaved_ || cursor_ != anchor_; }
     bool isHighlighted(std::int32_t offset) const { return marks_.contains(offset); }
 
     // The change list of a page, item by item, and as text ("5,17,5,").
@@ -123,22 +123,21 @@ private:
     std::uint64_t end() const { return base_ + entries_.size(); }
     const Entry& entryBefore(std::uint64_t state) const;
 
-    // The marks count, for each byte, the kept entries on the path that touch it; the
-    // bit kLost stands for entries on the path that were dropped.
-    static constexpr std::uint32_t kLost = 0x8000'0000U;
+    // The marks count, for each byte, the entries on the path that touch it. An entry
+    // dropped while on the path stays on it, so its count stays until the next save.
     void enterPath(std::int32_t offset);
     void leavePath(std::int32_t offset);
-    void dropFromPath(std::int32_t offset);
     void noteChange(std::int32_t offset);
 
     std::size_t limit_;
     std::deque<Entry> entries_;
     std::uint64_t base_ = 0;   // the state before the oldest kept entry
     std::uint64_t cursor_ = 0; // the document's state
-    // The saved state while it can be reached; otherwise the state where the path to
-    // it leaves the kept entries.
+    // The saved state (anchorIsSaved_), which can be older than the oldest kept entry;
+    // or, once a new entry dropped the redo branch that held it, the state where the
+    // path to it leaves the kept entries.
     std::uint64_t anchor_ = 0;
-    bool savedReachable_ = true;
+    bool anchorIsSaved_ = true;
     std::unordered_map<std::int32_t, std::uint32_t> marks_;               // highlighted bytes
     std::unordered_map<std::int32_t, std::vector<std::int32_t>> changes_; // per page
 };

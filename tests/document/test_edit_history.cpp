@@ -279,160 +279,90 @@ private slots:
     void randomRunsAgreeWithTheModel();
 };
 
+namespace {
+// One row of the steps table. moves: U when there is an entry to undo, R when there is
+// one to redo. last: what the last undo or redo handed back. bytes: those that differ
+// from the file as loaded.
+struct StepCase {
+    const char* name;
+    int limit; // 0: the default
+    const char* script;
+    const char* lists;
+    const char* highlighted;
+    bool changed;
+    const char* moves;
+    const char* last;
+    const char* bytes;
+};
+
+const StepCase kStepCases[] = {
+    {"loaded: nothing", 0, "", "", "", false, "--", "", ""},
+    {"commits listed in order, repeats kept", 0, "h5=41 h17=42 h5=43", "0:5,17,5,", "5,17", true,
+     "U-", "", "5=43,17=42"},
+    {"each page lists its own bytes, in plain digits", 0, "h1546=AA h5=41 c1030=20 h1100=01",
+     "0:5, 2:1030,1100, 3:1546,", "5,1030,1100,1546", true, "U-", "",
+     "5=41,1030=20,1100=01,1546=AA"},
+    {"a commit of the value the byte has marks it", 0, "h5=05", "0:5,", "5", true, "U-", "", ""},
+    {"undo hands back the old value and its editor", 0, "h5=41 c17=42 u", "0:5,", "5", true, "UR",
+     "17=11 char", "5=41"},
+    {"undo back to the load clears marks and changed", 0, "h5=41 h17=42 u u", "", "", false, "-R",
+     "5=05 hex", ""},
+    {"undo of one of two commits of a byte keeps it marked", 0, "h5=41 h5=42 u", "0:5,5,5,", "5",
+     true, "UR", "5=41 hex", "5=41"},
+    {"redo hands back the new value and marks again", 0, "h5=41 c17=42 u u r r",
+     "0:5,17,17,5,5,17,", "5,17", true, "U-", "17=42 char", "5=41,17=42"},
+    {"nothing to undo", 0, "h5=41 u u", "", "", false, "-R", "none", ""},
+    {"nothing to redo", 0, "h5=41 r", "0:5,", "5", true, "U-", "none", "5=41"},
+    {"save clears the marks and keeps the entries", 0, "h5=41 h17=42 s", "", "", false, "U-", "",
+     "5=41,17=42"},
+    {"commits after a save are listed alone", 0, "h5=41 s h17=42 h5=43", "0:17,5,", "5,17", true,
+     "U-", "", "5=43,17=42"},
+    {"undo past a save marks the byte again", 0, "h5=41 s u", "0:5,", "5", true, "-R", "5=05 hex",
+     ""},
+    {"redo back to the save clears it", 0, "h5=41 s u r", "", "", false, "U-", "5=41 hex", "5=41"},
+    {"undo back to a save after more commits clears them", 0, "h5=41 s h17=42 h20=43 u u", "", "",
+     false, "UR", "17=11 hex", "5=41"},
+    {"a new entry after an undo drops the redo branch", 0, "h5=41 h17=42 h18=43 u u h20=44 r",
+     "0:5,20,", "5,20", true, "U-", "none", "5=41,20=44"},
+    {"saved state dropped: its bytes stay marked, back to the fork", 0, "h5=41 s u h17=42 u",
+     "0:5,", "5", true, "-R", "17=11 hex", ""},
+    {"saved state dropped: below the fork the bytes passed are marked", 0,
+     "h3=41 h5=42 s u h17=43 u u", "0:5,3,", "3,5", true, "-R", "3=03 hex", ""},
+    {"saved state dropped: redo along the new branch marks it too", 0, "h5=41 s u h17=42 u r",
+     "0:5,17,17,17,", "5,17", true, "U-", "17=42 hex", "17=42"},
+    {"saved state dropped: the next save ends it", 0, "h5=41 s u h17=42 u s", "", "", false, "-R",
+     "17=11 hex", ""},
+    {"a branch dropped ahead of the saved state changes nothing", 0, "h5=41 h17=42 u s h20=43 u",
+     "", "", false, "UR", "20=14 hex", "5=41"},
+    {"bound: undo stops at the oldest entry kept", 2, "h3=41 h5=42 h7=43 u u u", "0:3,", "3", true,
+     "-R", "none", "3=41"},
+    {"bound: a save among the kept entries stays reachable", 2, "h3=41 s h5=42 h7=43 u u", "", "",
+     false, "-R", "5=05 hex", "3=41"},
+    {"bound: a save older than the kept entries is changed for good", 2,
+     "h3=41 s h5=42 h7=43 h9=44 u u", "0:5,", "5", true, "-R", "7=07 hex", "3=41,5=42"},
+    {"bound of one: the same byte twice", 1, "h5=41 h5=42 u", "0:5,5,5,", "5", true, "-R",
+     "5=41 hex", "5=41"},
+    {"load empties the history", 0, "h5=41 h17=42 u l r", "", "", false, "--", "none", ""},
+    {"load after a dropped saved state starts clean", 0, "h5=41 s u h17=42 l", "", "", false, "--",
+     "5=05 hex", ""},
+};
+} // namespace
+
 void TestEditHistory::steps_data() {
-    QTest::addColumn<int>("limit"); // 0: the default
+    QTest::addColumn<int>("limit");
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("lists");
     QTest::addColumn<QString>("highlighted");
     QTest::addColumn<bool>("changed");
-    QTest::addColumn<QString>("moves"); // U: can undo, R: can redo
-    QTest::addColumn<QString>("last");  // what the last undo or redo handed back
-    QTest::addColumn<QString>("bytes"); // the bytes that differ from the file as loaded
-
-    QTest::newRow("loaded: nothing") << 0 << ""
-                                     << ""
-                                     << "" << false << "--"
-                                     << ""
-                                     << "";
-    QTest::newRow("commits listed in order, repeats kept") << 0 << "h5=41 h17=42 h5=43"
-                                                           << "0:5,17,5,"
-                                                           << "5,17" << true << "U-"
-                                                           << ""
-                                                           << "5=43,17=42";
-    QTest::newRow("each page lists its own bytes, in plain digits")
-        << 0 << "h1546=AA h5=41 c1030=20 h1100=01"
-        << "0:5, 2:1030,1100, 3:1546,"
-        << "5,1030,1100,1546" << true << "U-"
-        << ""
-        << "5=41,1030=20,1100=01,1546=AA";
-    QTest::newRow("a commit of the value the byte has marks it") << 0 << "h5=05"
-                                                                 << "0:5,"
-                                                                 << "5" << true << "U-"
-                                                                 << ""
-                                                                 << "";
-    QTest::newRow("undo hands back the old value and its editor") << 0 << "h5=41 c17=42 u"
-                                                                  << "0:5,"
-                                                                  << "5" << true << "UR"
-                                                                  << "17=11 char"
-                                                                  << "5=41";
-    QTest::newRow("undo back to the load clears marks and changed") << 0 << "h5=41 h17=42 u u"
-                                                                    << ""
-                                                                    << "" << false << "-R"
-                                                                    << "5=05 hex"
-                                                                    << "";
-    QTest::newRow("undo of one of two commits of a byte keeps it marked") << 0 << "h5=41 h5=42 u"
-                                                                          << "0:5,5,5,"
-                                                                          << "5" << true << "UR"
-                                                                          << "5=41 hex"
-                                                                          << "5=41";
-    QTest::newRow("redo hands back the new value and marks again") << 0 << "h5=41 c17=42 u u r r"
-                                                                   << "0:5,17,17,5,5,17,"
-                                                                   << "5,17" << true << "U-"
-                                                                   << "17=42 char"
-                                                                   << "5=41,17=42";
-    QTest::newRow("nothing to undo") << 0 << "h5=41 u u"
-                                     << ""
-                                     << "" << false << "-R"
-                                     << "none"
-                                     << "";
-    QTest::newRow("nothing to redo") << 0 << "h5=41 r"
-                                     << "0:5,"
-                                     << "5" << true << "U-"
-                                     << "none"
-                                     << "5=41";
-    QTest::newRow("save clears the marks and keeps the entries") << 0 << "h5=41 h17=42 s"
-                                                                 << ""
-                                                                 << "" << false << "U-"
-                                                                 << ""
-                                                                 << "5=41,17=42";
-    QTest::newRow("commits after a save are listed alone") << 0 << "h5=41 s h17=42 h5=43"
-                                                           << "0:17,5,"
-                                                           << "5,17" << true << "U-"
-                                                           << ""
-                                                           << "5=43,17=42";
-    QTest::newRow("undo past a save marks the byte again") << 0 << "h5=41 s u"
-                                                           << "0:5,"
-                                                           << "5" << true << "-R"
-                                                           << "5=05 hex"
-                                                           << "";
-    QTest::newRow("redo back to the save clears it") << 0 << "h5=41 s u r"
-                                                     << ""
-                                                     << "" << false << "U-"
-                                                     << "5=41 hex"
-                                                     << "5=41";
-    QTest::newRow("undo back to a save after more commits clears them")
-        << 0 << "h5=41 s h17=42 h20=43 u u"
-        << ""
-        << "" << false << "UR"
-        << "17=11 hex"
-        << "5=41";
-    QTest::newRow("a new entry after an undo drops the redo branch")
-        << 0 << "h5=41 h17=42 u h20=43 r"
-        << "0:5,20,"
-        << "5,20" << true << "U-"
-        << "none"
-        << "5=41,20=43";
-    QTest::newRow("saved state dropped: its bytes stay marked, back to the fork")
-        << 0 << "h5=41 s u h17=42 u"
-        << "0:5,"
-        << "5" << true << "-R"
-        << "17=11 hex"
-        << "";
-    QTest::newRow("saved state dropped: below the fork the bytes passed are marked")
-        << 0 << "h3=41 h5=42 s u h17=43 u u"
-        << "0:5,3,"
-        << "3,5" << true << "-R"
-        << "3=03 hex"
-        << "";
-    QTest::newRow("saved state dropped: redo along the new branch marks it too")
-        << 0 << "h5=41 s u h17=42 u r"
-        << "0:5,17,17,17,"
-        << "5,17" << true << "U-"
-        << "17=42 hex"
-        << "17=42";
-    QTest::newRow("saved state dropped: the next save ends it") << 0 << "h5=41 s u h17=42 u s"
-                                                                << ""
-                                                                << "" << false << "-R"
-                                                                << "17=11 hex"
-                                                                << "";
-    QTest::newRow("a branch dropped ahead of the saved state changes nothing")
-        << 0 << "h5=41 h17=42 u s h20=43 u"
-        << ""
-        << "" << false << "UR"
-        << "20=14 hex"
-        << "5=41";
-    QTest::newRow("bound: undo stops at the oldest entry kept") << 2 << "h3=41 h5=42 h7=43 u u u"
-                                                                << "0:3,"
-                                                                << "3" << true << "-R"
-                                                                << "none"
-                                                                << "3=41";
-    QTest::newRow("bound: a save among the kept entries stays reachable")
-        << 2 << "h3=41 s h5=42 h7=43 u u"
-        << ""
-        << "" << false << "-R"
-        << "5=05 hex"
-        << "3=41";
-    QTest::newRow("bound: a save older than the kept entries is changed for good")
-        << 2 << "h3=41 s h5=42 h7=43 h9=44 u u"
-        << "0:5,"
-        << "5" << true << "-R"
-        << "7=07 hex"
-        << "3=41,5=42";
-    QTest::newRow("bound of one: the same byte twice") << 1 << "h5=41 h5=42 u"
-                                                       << "0:5,5,5,"
-                                                       << "5" << true << "-R"
-                                                       << "5=41 hex"
-                                                       << "5=41";
-    QTest::newRow("load empties the history") << 0 << "h5=41 h17=42 u l r"
-                                              << ""
-                                              << "" << false << "--"
-                                              << "none"
-                                              << "";
-    QTest::newRow("load after a dropped saved state starts clean") << 0 << "h5=41 s u h17=42 l"
-                                                                   << ""
-                                                                   << "" << false << "--"
-                                                                   << "5=05 hex"
-                                                                   << "";
+    QTest::addColumn<QString>("moves");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("bytes");
+    for (const StepCase& c : kStepCases) {
+        QTest::newRow(c.name) << c.limit << QString::fromLatin1(c.script)
+                              << QString::fromLatin1(c.lists) << QString::fromLatin1(c.highlighted)
+                              << c.changed << QString::fromLatin1(c.moves)
+                              << QString::fromLatin1(c.last) << QString::fromLatin1(c.bytes);
+    }
 }
 
 void TestEditHistory::steps() {
