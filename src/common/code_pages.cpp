@@ -83,4 +83,13 @@ std::optional<std::uint8_t> unicodeToAnsi1252(QChar ch) {
     return std::nullopt;
 }
 
+std::optional<std::uint8_t> typedCharacterByte(QChar ch) {
+    for (int b = 192; b <= 255; ++b) {
+        if (kOem437[static_cast<std::size_t>(b)] == ch.unicode()) {
+            return static_cast<std::uint8_t>(b);
+        }
+    }
+    return unicodeToAnsi1252(ch);
+}
+
 } // namespace bl

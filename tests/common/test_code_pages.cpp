@@ -16,6 +16,9 @@ private slots:
     void ansiBytes();
     void ansiRoundTripsEveryByte();
     void ansiReverseCoversExactly256Characters();
+    void typedCharacters_data();
+    void typedCharacters();
+    void typedCharactersOfTheDumpsUpperGlyphs();
 };
 
 void TestCodePages::oemGlyphs_data() {
@@ -113,6 +116,39 @@ void TestCodePages::ansiReverseCoversExactly256Characters() {
     QVERIFY(!unicodeToAnsi1252(QChar(char16_t{0x0080})));
     QVERIFY(!unicodeToAnsi1252(QChar(char16_t{0x0100})));
     QVERIFY(!unicodeToAnsi1252(QChar(char16_t{0x2554})));
+}
+
+void TestCodePages::typedCharacters_data() {
+    QTest::addColumn<int>("unicode");
+    QTest::addColumn<int>("byte"); // -1: none
+    QTest::newRow("A") << 0x41 << 0x41;
+    QTest::newRow("space") << 0x20 << 0x20;
+    QTest::newRow("euro sign by Windows-1252") << 0x20AC << 0x80;
+    QTest::newRow("e acute by Windows-1252") << 0xE9 << 0xE9;
+    QTest::newRow("I acute by Windows-1252") << 0xCD << 0xCD;
+    QTest::newRow("double line, the dump's CD") << 0x2550 << 0xCD;
+    QTest::newRow("sharp s, the dump's E1 before Windows-1252's DF") << 0xDF << 0xE1;
+    QTest::newRow("degree, the dump's F8 before Windows-1252's B0") << 0xB0 << 0xF8;
+    QTest::newRow("no-break space, the dump's FF") << 0xA0 << 0xFF;
+    QTest::newRow("light shade: the dump's B0 is below 192") << 0x2591 << -1;
+    QTest::newRow("smiley: the dump's 01 is below 192") << 0x263A << -1;
+    QTest::newRow("A macron") << 0x0100 << -1;
+    QTest::newRow("a surrogate") << 0xD83D << -1;
+}
+
+void TestCodePages::typedCharacters() {
+    QFETCH(int, unicode);
+    QFETCH(int, byte);
+    const std::optional<std::uint8_t> typed = typedCharacterByte(QChar(char16_t(unicode)));
+    QCOMPARE(typed ? int{*typed} : -1, byte);
+}
+
+// What the dump shows for a byte from 192 on types back as that byte.
+void TestCodePages::typedCharactersOfTheDumpsUpperGlyphs() {
+    for (int b = 192; b < 256; ++b) {
+        const auto byte = static_cast<std::uint8_t>(b);
+        QCOMPARE(typedCharacterByte(oem437ToUnicode(byte)), std::optional<std::uint8_t>(byte));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestCodePages)
