@@ -15,10 +15,10 @@
 // is and the document as it was saved touches it. fileChanged() is true while that
 // path holds any entry, that is, while the bytes may differ from the saved file.
 // Every commit is an entry, so a byte committed with the value it already had is
-// highlighted and makes the document changed. Without undo and redo this marks exactly
-// the bytes committed since the last save or load, and the document is changed from
-// the first commit on. Undoing back to the saved state clears both; undoing past a
-// save marks the byte again and makes the document changed.
+// highlighted and makes the document changed. With no undo or redo since the last
+// save or load this marks exactly the bytes committed since then, and the document is
+// changed from the first commit on. Undoing back to the saved state clears both;
+// undoing past a save marks the byte again and makes the document changed.
 //
 // When the saved state cannot be reached any more:
 // - It lay in the redo branch that a new entry dropped. The path to it now runs back
@@ -37,19 +37,20 @@
 // Change lists. Every page keeps the offsets of the changes made to its bytes since
 // the last save or load: commits, undos and redos, in their order, repeats kept. Its
 // change list is that sequence without the offsets that are not highlighted now. So
-// without undo and redo it is every commit on the page since the last save or load,
-// and in every case it holds each highlighted byte of the page and no other, the
-// highlighted byte changed last at the end. An offset is kept on the page that holds it (offset /
-// 512); the editors commit only bytes of the page shown, so that is the page shown then.
+// with no undo or redo since the last save or load it is every commit on the page
+// since then, and in every case it holds each highlighted byte of the page and no
+// other, the highlighted byte changed last at the end. An offset is kept on the page
+// that holds it (offset / 512); the editors commit only bytes of the page shown, so
+// that is the page shown at the commit.
 //
 // Costs. record, undo and redo each change the count of one byte in a hash and append
 // to a list; dropping a redo branch frees its entries. markSaved and clear cost the
 // marks they drop. Reading a page's change list costs its changes since the last save,
 // as drawing them does. Memory: an entry takes 8 bytes, so the default bound of
-// 1,000,000 entries holds at most 8,000,000 bytes of entries (in a deque: a few per
-// cent more for its blocks). The marks take a hash node (a 32-bit count) per
-// highlighted byte and 4 bytes per change since the last save or load, and last
-// until the next save or load.
+// 1,000,000 entries holds 8,000,000 bytes of entries, about 8.4 MB with the deque's
+// blocks and block map. The marks take a hash node (a 32-bit count, so up to 4 billion
+// changes of one byte between saves) per highlighted byte and 4 bytes per change since
+// the last save or load, and last until the next save or load.
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -139,7 +140,7 @@ private:
     std::uint64_t anchor_ = 0;
     bool anchorIsSaved_ = true;
     std::unordered_map<std::int32_t, std::uint32_t> marks_;               // highlighted bytes
-    std::unordered_map<std::int32_t, std::vector<std::int32_t>> changes_; // per page
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> changes_; // by page
 };
 
 } // namespace bl
