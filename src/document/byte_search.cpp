@@ -49,41 +49,52 @@ inline std::uint8_t pairClass(std::uint8_t a, std::uint8_t b) {
 }
 
 // Horspool's search run backward, keyed on the pair of bytes at the window's start
-// rather than on one byte: for each class of pairs, how far down the window may move
-// when the text's pair at its start is of that class. That is the least index i >= 1
-// at which the pattern holds a pair of the class (the window then lines that pair up
-// with the text's), or the pattern's length less one when it holds none; the class of
-// the pattern's own first pair says to compare the whole window. In a short pattern
-// few of the 256 classes occur, so on most bytes the window moves its whole length
-// less one.
+// rather than on one byte. A pair of a class the pattern does not hold lets the window
+// move down by the pattern's length less one; one the pattern holds at index i >= 1
+// (the least such i) moves it by i, lining that pair up with the text's; the class of
+// the pattern's own first pair has the whole window compared. A short pattern holds
+// few of the 256 classes, so nearly every step is the full one, and that step does
+// not wait for the table: the loop over pairs the pattern lacks moves by a constant
+// and only tests what it reads, which the processor predicts and runs ahead on.
 std::optional<std::int64_t> lastMatchByPairs(Bytes bytes, Bytes pattern, std::int64_t lo,
                                              std::int64_t hi) {
     const std::size_t m = pattern.size();
     const std::uint8_t* p = pattern.data();
     const std::uint8_t* b = bytes.data();
-    std::array<std::uint8_t, 256> move{};
-    move.fill(static_cast<std::uint8_t>(m - 1));
+    const auto full = static_cast<std::int64_t>(m - 1);
+    // Per class: 0 when the pattern holds none of it, else full - i for the least index
+    // i at which it holds one (full itself for the first pair's class).
+    std::array<std::uint8_t, 256> closeness{};
     for (std::size_t i = m - 2; i >= 1; --i) {
-        move[pairClass(p[i], p[i + 1])] = static_cast<std::uint8_t>(i);
+        closeness[pairClass(p[i], p[i + 1])] = static_cast<std::uint8_t>(m - 1 - i);
     }
     const std::uint8_t firstClass = pairClass(p[0], p[1]);
-    // After a window that starts with the first pair's class but does not match.
-    const std::int64_t moveAfterCompare = move[firstClass];
-    move[firstClass] = 0;
+    // The move after a window that starts with that class but does not match.
+    const std::int64_t moveAfterCompare =
+        closeness[firstClass] == 0 ? full : full - closeness[firstClass];
+    closeness[firstClass] = static_cast<std::uint8_t>(full);
 
     std::int64_t s = hi;
     for (;;) {
-        std::int64_t step = move[pairClass(b[s], b[s + 1])];
-        if (step == 0) {
+        std::int64_t c = closeness[pairClass(b[s], b[s + 1])];
+        while (c == 0) {
+            s -= full;
+            if (s < lo) {
+                return std::nullopt;
+            }
+            c = closeness[pairClass(b[s], b[s + 1])];
+        }
+        if (c == full) {
             if (std::memcmp(b + s, p, m) == 0) {
                 return s;
             }
-            step = moveAfterCompare;
+            s -= moveAfterCompare;
+        } else {
+            s -= full - c;
         }
-        if (s - lo < step) {
+        if (s < lo) {
             return std::nullopt;
         }
-        s -= step;
     }
 }
 

@@ -15,10 +15,11 @@
 // 0 to the file's length. Matches may overlap: forward from 1 in "AAAA", "AA" is at 1.
 //
 // Speed: forward is the C library's memmem; backward is a Horspool search keyed on
-// byte pairs, which moves the window by the pattern's length less one for nearly every
-// pair of bytes that does not occur in the pattern (patterns of up to 256 bytes; longer
-// ones go by Boyer-Moore). A search through 16 MiB without a match takes a few
-// milliseconds; bench/bench_find.cpp measures both directions against memmem.
+// byte pairs, which moves the window by the pattern's length less one over every pair
+// of bytes the pattern does not hold (patterns of up to 256 bytes; longer ones go by
+// Boyer-Moore). Through 16 MiB of varied bytes without a match either direction takes
+// a few milliseconds, as long as memmem (bench/bench_find.cpp); a pattern of nearly
+// one repeated byte in a file of that byte is the slow case, about 0.1 s both ways.
 #include <cstdint>
 #include <optional>
 #include <span>
