@@ -21,19 +21,6 @@ void placeOverwriteCaret(TextBox& editor) {
     editor.setSelection(p, 1);
 }
 
-// The byte a character in the character editor stands for. A character the dump
-// shows for a byte from 192 on (box drawing, Greek, ...) is that byte, so that the
-// editor's own text commits back to the byte it shows; any other character goes
-// by its Windows-1252 code.
-std::optional<std::uint8_t> byteOfCharacter(QChar ch) {
-    for (int b = 192; b <= 255; ++b) {
-        if (oem437ToUnicode(static_cast<std::uint8_t>(b)) == ch) {
-            return static_cast<std::uint8_t>(b);
-        }
-    }
-    return unicodeToAnsi1252(ch);
-}
-
 // Moves the editor on by a Shift-press on the next byte's cell, when it has one.
 void clickNext(FormContext& ctx, const OptGridPos& next) {
     if (next) {
@@ -108,7 +95,7 @@ void txtChrChange(FormContext& ctx) {
     }
     const QString ch = editor.text();
     const std::optional<std::uint8_t> code =
-        ch.size() == 1 ? byteOfCharacter(ch.front()) : std::nullopt;
+        ch.size() == 1 ? typedCharacterByte(ch.front()) : std::nullopt;
     // As in the hex editor: the entry is for the byte under the editor. An editor laid
     // right of the column or below the rows covers a byte further on; one past the
     // page's cells commits nothing.
