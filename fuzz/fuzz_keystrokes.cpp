@@ -553,12 +553,14 @@ void Driver::checkInvariants(const Before& b, bool final) {
     checkBytes(final);
     EXPECT(st.FileChanged == m_.changed,
            QStringLiteral("FileChanged is %1, %2 due").arg(st.FileChanged).arg(m_.changed));
-    EXPECT(st.PageChanges == m_.lists, QStringLiteral("the change lists differ from the edits"));
-    for (std::size_t p = 0; p < st.PageChanges.size(); ++p) {
-        if (st.PageChanges[p].isEmpty()) {
+    for (std::size_t p = 0; p < m_.lists.size(); ++p) {
+        const QString listed = st.History.pageChanges(static_cast<std::int32_t>(p));
+        EXPECT(listed == m_.lists[p],
+               QStringLiteral("page %1 lists \"%2\", \"%3\" due").arg(p).arg(listed, m_.lists[p]));
+        if (listed.isEmpty()) {
             continue;
         }
-        for (const QString& item : st.PageChanges[p].split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        for (const QString& item : listed.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             bool ok = false;
             const std::int64_t o = item.toLongLong(&ok);
             EXPECT(ok && o >= 0 && o < length(),

@@ -1,7 +1,6 @@
 #include "form_context.h"
 
 #include "cell_painter.h"
-#include "change_log.h"
 #include "dump_text.h"
 #include "hex_text.h"
 
@@ -30,7 +29,11 @@ QString FormContext::pageText() {
 }
 
 std::vector<std::int32_t> FormContext::changesOfPage() const {
-    return listedOffsets(state_.PageChanges.at(static_cast<std::size_t>(currentPage())));
+    return state_.History.changesOfPage(currentPage());
+}
+
+bool FormContext::isHighlighted(std::int64_t offset) const {
+    return state_.History.isHighlighted(static_cast<std::int32_t>(offset));
 }
 
 bool FormContext::commitByte(std::int64_t offset, std::uint8_t value,
@@ -40,10 +43,13 @@ bool FormContext::commitByte(std::int64_t offset, std::uint8_t value,
     if (!hexCell) {
         return false;
     }
-    state_.FileChanged = true;
-    appendChange(state_.PageChanges.at(static_cast<std::size_t>(currentPage())),
-                 state_.SelectedOffset);
-    state_.FileBytes[static_cast<std::size_t>(offset)] = value;
+    // The byte has cells on the page shown, so it is a byte of that page: the history
+    // lists it there.
+    std::uint8_t& stored = state_.FileBytes[static_cast<std::size_t>(offset)];
+    state_.History.record(state_.SelectedOffset, stored, value,
+                          typed ? EditColumn::Char : EditColumn::Hex);
+    state_.FileChanged = state_.History.fileChanged();
+    stored = value;
 
     const QString hex = hexByteText(value);
     if (typed) {
@@ -53,6 +59,22 @@ bool FormContext::commitByte(std::int64_t offset, std::uint8_t value,
     }
     OverWrite(controls.picDisp, hexCell->x, hexCell->y, hex + QLatin1Char(' '), kYellow, kBlack);
     return true;
+}
+
+std::optional<ByteEdit> FormContext::undo() {
+    return apply(state_.History.undo());
+}
+
+std::optional<ByteEdit> FormContext::redo() {
+    return apply(state_.History.redo());
+}
+
+std::optional<ByteEdit> FormContext::apply(const std::optional<ByteEdit>& edit) {
+    if (edit) {
+        state_.FileBytes.at(static_cast<std::size_t>(edit->offset)) = edit->value;
+        state_.FileChanged = state_.History.fileChanged();
+    }
+    return edit;
 }
 
 void FormContext::notice(const QString& text) {

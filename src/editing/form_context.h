@@ -4,6 +4,7 @@
 // the state and the controls; the context only holds references, and nothing in it
 // calls back up into the form.
 #include "dialogs.h"
+#include "edit_history.h"
 #include "file_bytes.h"
 #include "geometry.h"
 #include "popup_menu.h"
@@ -21,11 +22,14 @@ namespace bl {
 inline const QString kMsgSelOffPage = QStringLiteral("Ughh sel off page?!");
 
 struct FormState {
-    QString LoadedFile;               // empty until a file is loaded
-    bl::FileBytes FileBytes;          // the whole file
-    std::vector<QString> PageChanges; // one change list per page
+    QString LoadedFile;      // empty until a file is loaded
+    bl::FileBytes FileBytes; // the whole file
+    // The entries typed since the file was loaded, and from them the marks: the
+    // highlighted bytes, each page's change list and whether the bytes may differ
+    // from the file as last saved.
+    EditHistory History;
     std::int32_t SelectedOffset = -1; // -1: nothing selected
-    bool FileChanged = false;
+    bool FileChanged = false;         // History.fileChanged(), set after every step of it
 };
 
 struct FormControls {
@@ -66,24 +70,33 @@ public:
     QString byteText(std::int64_t offset) const;
 
     // The page shown (the scroll bar's value), its first offset, its dump text and
-    // the offsets listed as edited while it was shown, in the order of the edits.
+    // its change list: the offsets of its highlighted bytes in the order of their
+    // changes, the one changed last at the end.
     std::int32_t currentPage() const { return controls.scroll.value(); }
     std::int32_t top() const { return GetTopOffset(currentPage()); }
     QString pageText();
     std::vector<std::int32_t> changesOfPage() const;
+    bool isHighlighted(std::int64_t offset) const;
 
     // The selected byte; -1 for none.
     std::int32_t selectedOffset() const { return state_.SelectedOffset; }
     void setSelectedOffset(std::int32_t offset) { state_.SelectedOffset = offset; }
 
     // A complete entry for the byte at offset: it becomes the selected byte and, when
-    // it has its cells on the page shown, the document counts as changed, the offset
-    // is listed as edited on this page, the value is stored and the byte is painted
-    // black on yellow in both columns. Its character cell shows the value's display
-    // character, or the character as typed where the character editor stands. False,
-    // with nothing else done, for a byte off the page.
+    // it has its cells on the page shown, it is recorded in the history (so the
+    // document counts as changed and the offset is listed on this page), the value is
+    // stored and the byte is painted black on yellow in both columns. Its character
+    // cell shows the value's display character, or the character as typed where the
+    // character editor stands. False, with nothing else done, for a byte off the page.
     bool commitByte(std::int64_t offset, std::uint8_t value,
                     const std::optional<TypedChar>& typed = std::nullopt);
+
+    // Steps the history back over the last entry, or forward over the next one, and
+    // stores the byte it hands back; FileChanged follows the history. Nothing happens,
+    // and nothing is returned, when there is no entry that way. Drawing is the
+    // caller's (editing/undo_redo).
+    std::optional<ByteEdit> undo();
+    std::optional<ByteEdit> redo();
 
     // A consistency message with an OK button.
     void notice(const QString& text);
@@ -93,6 +106,8 @@ public:
     OptGridPos charGridFromOffset(std::int64_t offset);
 
 private:
+    std::optional<ByteEdit> apply(const std::optional<ByteEdit>& edit);
+
     FormState& state_;
     Dialogs& dialogs_;
 };

@@ -76,6 +76,15 @@ public:
     }
 
     const FormState& st() const { return form->state(); }
+    // A page's change list ("5,17,5,"), and every page's in page order.
+    QString changes(int page) const { return st().History.pageChanges(page); }
+    std::vector<QString> changeLists() const {
+        std::vector<QString> lists;
+        for (int p = 0; p <= scrollBar()->maximum(); ++p) {
+            lists.push_back(changes(p));
+        }
+        return lists;
+    }
     QByteArray memory() const {
         return QByteArray(reinterpret_cast<const char*>(st().FileBytes.data()),
                           static_cast<qsizetype>(st().FileBytes.size()));

@@ -95,7 +95,7 @@ void FormDocument::pageModel() {
     QCOMPARE(f.scrollBar()->maximum(), maximum);
     QCOMPARE(f.scrollBar()->value(), 0);
     QVERIFY(f.scrollBar()->isVisible());
-    QCOMPARE(f.st().PageChanges.size(), static_cast<size_t>(maximum + 1));
+    QCOMPARE(f.changeLists(), std::vector<QString>(static_cast<size_t>(maximum + 1)));
     f.scrollBar()->setValue(maximum);
     // The last byte of the file can be selected; the cell after it cannot.
     const int lastOnPage = (length - 1) % 512;
@@ -181,7 +181,7 @@ void FormDocument::badFilesAreRefusedAndTheDocumentKept() {
     QCOMPARE(static_cast<unsigned char>(f.memory()[1024 + 3]), 0xFF);
     QVERIFY(f.st().FileChanged);
     QCOMPARE(f.scrollBar()->value(), 2);
-    QCOMPARE(f.st().PageChanges[2], QStringLiteral("1027,"));
+    QCOMPARE(f.changes(2), QStringLiteral("1027,"));
 }
 
 void FormDocument::loadingResetsPageAndSelection() {
@@ -222,7 +222,7 @@ void FormDocument::saveChangesWritesAndClearsMarks() {
     QCOMPARE(f.scrollBar()->value(), 3);
     QVERIFY(f.looksPlain(9));
     QVERIFY(!f.hexEditor()->isVisible());
-    for (const QString& list : f.st().PageChanges) {
+    for (const QString& list : f.changeLists()) {
         QVERIFY(list.isEmpty());
     }
     // A byte edited afterwards is highlighted again.
@@ -255,7 +255,7 @@ void FormDocument::saveAsCancelKeepsEverything() {
     f.form->mnuOption_Click(1);
     QVERIFY(f.st().FileChanged);
     QCOMPARE(f.st().LoadedFile, p);
-    QCOMPARE(f.st().PageChanges[0], QStringLiteral("2,"));
+    QCOMPARE(f.changes(0), QStringLiteral("2,"));
     QVERIFY(f.looksHighlighted(2));
     QCOMPARE(FormFixture::readFile(p), FormFixture::counting(600));
     // The save dialog was asked for with the editor's settings.
@@ -330,7 +330,7 @@ void FormDocument::failedSaveKeepsTheEditsUnsaved() {
     QVERIFY(f.dialogs.messages()[0].contains(p));
     QCOMPARE(FormFixture::readFile(p), original);
     QVERIFY(f.st().FileChanged);
-    QCOMPARE(f.st().PageChanges[0], QStringLiteral("4,"));
+    QCOMPARE(f.changes(0), QStringLiteral("4,"));
     QVERIFY(f.looksHighlighted(4));
 
     // Save As to a folder that does not exist: the name does not change either.

@@ -53,7 +53,7 @@ void FormEditing::roadOfOneEdit() {
 
     f.type(QStringLiteral("d"));
     QVERIFY(f.st().FileChanged);
-    QCOMPARE(f.st().PageChanges[0], QStringLiteral("5,"));
+    QCOMPARE(f.changes(0), QStringLiteral("5,"));
     QCOMPARE(static_cast<unsigned char>(f.memory()[5]), 0x6D);
     QVERIFY(f.looksHighlighted(5));
     // The editor moved on to byte 6 and shows its value.
@@ -108,7 +108,7 @@ void FormEditing::keystrokes() {
     f.type(keys);
     QCOMPARE(static_cast<unsigned char>(f.memory()[5]), byte5);
     QCOMPARE(f.st().FileChanged, changed);
-    QCOMPARE(f.st().PageChanges[0], changes);
+    QCOMPARE(f.changes(0), changes);
     QCOMPARE(f.st().SelectedOffset, selected);
     QCOMPARE(f.hexEditor()->text(), editorText);
     if (keys == QStringLiteral("12ab")) {
@@ -140,7 +140,7 @@ void FormEditing::charEditorEntry() {
     QCOMPARE(f.charEditor()->text(), QStringLiteral("."));
     f.type(typed);
     QCOMPARE(static_cast<unsigned char>(f.memory()[5]), stored);
-    QCOMPARE(f.st().PageChanges[0], QStringLiteral("5,"));
+    QCOMPARE(f.changes(0), QStringLiteral("5,"));
     QVERIFY(f.looksHighlighted(5));
     // On to byte 6 in the character column.
     QCOMPARE(f.st().SelectedOffset, 6);
@@ -179,13 +179,13 @@ void FormEditing::pasteOfNonHexCommitsNothing() {
     QVERIFY(!f.st().FileChanged);
     QCOMPARE(static_cast<unsigned char>(f.memory()[5]), 0x41);
     QCOMPARE(f.hexEditor()->text(), QStringLiteral("41"));
-    QCOMPARE(f.st().PageChanges[0], QString());
+    QCOMPARE(f.changes(0), QString());
 
     // A paste of a real hex byte commits like typing.
     f.hexEditor()->selectAll();
     f.hexEditor()->insert(QStringLiteral("7e"));
     QCOMPARE(static_cast<unsigned char>(f.memory()[5]), 0x7E);
-    QCOMPARE(f.st().PageChanges[0], QStringLiteral("5,"));
+    QCOMPARE(f.changes(0), QStringLiteral("5,"));
 }
 
 void FormEditing::charWithoutSingleByteCodeCommitsNothing() {
@@ -215,7 +215,7 @@ void FormEditing::commitAtLastByteOfPageStaysPut() {
     // A further digit replaces the second one and commits the same byte again.
     f.type(QStringLiteral("c"));
     QCOMPARE(static_cast<unsigned char>(f.memory()[511]), 0xAC);
-    QCOMPARE(f.st().PageChanges[0], QStringLiteral("511,511,"));
+    QCOMPARE(f.changes(0), QStringLiteral("511,511,"));
 }
 
 void FormEditing::commitAtLastByteOfFileClosesEditors() {
@@ -229,7 +229,7 @@ void FormEditing::commitAtLastByteOfFileClosesEditors() {
     QVERIFY(!f.charEditor()->isVisible());
     QCOMPARE(f.st().SelectedOffset, -1);
     QVERIFY(f.looksHighlighted(699 - 512));
-    QCOMPARE(f.st().PageChanges[1], QStringLiteral("699,"));
+    QCOMPARE(f.changes(1), QStringLiteral("699,"));
     QVERIFY(f.dialogs.messages().isEmpty());
 }
 
@@ -240,7 +240,7 @@ void FormEditing::changeListKeepsOrderAndRepeats() {
         f.clickByte(offset);
         f.type(QStringLiteral("ee"));
     }
-    QCOMPARE(f.st().PageChanges[0], QStringLiteral("5,17,5,"));
+    QCOMPARE(f.changes(0), QStringLiteral("5,17,5,"));
     f.scrollBar()->setValue(1);
     QVERIFY(f.looksPlain(5));
     f.scrollBar()->setValue(0);
@@ -260,8 +260,8 @@ void FormEditing::pagingRestoresHighlights() {
     QVERIFY(!f.hexEditor()->isVisible());
     f.clickByte(20);
     f.type(QStringLiteral("22"));
-    QCOMPARE(f.st().PageChanges[3], QStringLiteral("1546,"));
-    QCOMPARE(f.st().PageChanges[4], QStringLiteral("2068,"));
+    QCOMPARE(f.changes(3), QStringLiteral("1546,"));
+    QCOMPARE(f.changes(4), QStringLiteral("2068,"));
     f.scrollBar()->setValue(2);
     for (int i = 0; i < 512; i += 37) {
         QVERIFY(f.looksPlain(i));
@@ -398,7 +398,7 @@ void FormEditing::entryIsForTheByteUnderTheEditor() {
     QTest::keyClick(f.hexEditor(), Qt::Key_Home);
     FormFixture::type(QStringLiteral("12"));
     QCOMPARE(static_cast<unsigned char>(f.memory()[5]), 0x12);
-    QCOMPARE(f.st().PageChanges[0], QStringLiteral("5,"));
+    QCOMPARE(f.changes(0), QStringLiteral("5,"));
     QVERIFY(f.looksHighlighted(5));
     QCOMPARE(f.st().SelectedOffset, 6);
     QCOMPARE(f.host.txtEdit().left(), 162.0);
@@ -416,7 +416,7 @@ void FormEditing::entryIsForTheByteUnderTheEditor() {
     FormFixture::type(QStringLiteral("K"));
     QCOMPARE(f.memory()[9], 'K');
     QCOMPARE(f.memory()[20], data[20]);
-    QCOMPARE(f.st().PageChanges[0], QStringLiteral("5,9,"));
+    QCOMPARE(f.changes(0), QStringLiteral("5,9,"));
     QCOMPARE(f.host.txtChr().left(), 360.0 + 6 * 10);
 }
 

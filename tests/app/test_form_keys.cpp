@@ -125,7 +125,7 @@ struct Snapshot {
 Snapshot snapshot(const FormFixture& f) {
     return {f.memory(),
             f.st().FileChanged,
-            f.st().PageChanges,
+            f.changeLists(),
             f.scrollBar()->value(),
             f.st().LoadedFile,
             FormFixture::readFile(f.st().LoadedFile),
@@ -290,8 +290,8 @@ void FormKeys::halfTypedEntryGoesWithItsEditor() {
     QCOMPARE(f.hexEditor()->text(), QStringLiteral("41"));
     FormFixture::type(QStringLiteral("7e"));
     QCOMPARE(static_cast<unsigned char>(f.memory()[5]), 0x7E);
-    QCOMPARE(f.st().PageChanges[0], QStringLiteral("5,"));
-    QCOMPARE(f.st().PageChanges[1], QString());
+    QCOMPARE(f.changes(0), QStringLiteral("5,"));
+    QCOMPARE(f.changes(1), QString());
 }
 
 // Ctrl+Z is no undo of the editors': it would put back what a key took away and
@@ -322,7 +322,7 @@ void FormKeys::undoKeyUndoesNothing() {
     undo(f.hexEditor());
     QCOMPARE(f.hexEditor()->text(), QStringLiteral("AB"));
     QCOMPARE(static_cast<unsigned char>(f.memory()[511]), 0xAB);
-    QCOMPARE(f.st().PageChanges[0], QStringLiteral("511,"));
+    QCOMPARE(f.changes(0), QStringLiteral("511,"));
 }
 
 // The editor's own right-click menu: no Undo or Redo, the clipboard entries stay.
@@ -363,7 +363,7 @@ void FormKeys::editorMenuHasNoUndo() {
     }
     QCOMPARE(static_cast<unsigned char>(f.memory()[511]), 0xAB);
     QCOMPARE(f.hexEditor()->text(), QStringLiteral("AB"));
-    QCOMPARE(f.st().PageChanges[0], QStringLiteral("511,"));
+    QCOMPARE(f.changes(0), QStringLiteral("511,"));
 }
 
 void FormKeys::altKeysAreNotTyping_data() {

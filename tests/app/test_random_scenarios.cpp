@@ -718,18 +718,16 @@ QString Scenario::check(const QString& what) {
                         .arg(m_.page)
                         .arg(m_.maxPage));
     }
-    if (st.PageChanges.size() != m_.lists.size()) {
-        return fail(QStringLiteral("%1 change lists").arg(st.PageChanges.size()));
-    }
     for (size_t p = 0; p < m_.lists.size(); ++p) {
         QString expected;
         for (int o : m_.lists[p]) {
             expected += QString::number(o) + QLatin1Char(',');
         }
-        if (st.PageChanges[p] != expected) {
+        const QString listed = f_.changes(static_cast<int>(p));
+        if (listed != expected) {
             return fail(QStringLiteral("page %1 lists \"%2\", expected \"%3\"")
                             .arg(p)
-                            .arg(st.PageChanges[p], expected));
+                            .arg(listed, expected));
         }
     }
     const auto editorDiffers = [](QLineEdit* w, const bl::TextBox& box, const EditorModel& e,

@@ -107,7 +107,7 @@ void TestHiddenEditors::handlers() {
         !hidden && (handler == Handler::HexChange || handler == Handler::CharChange);
     QCOMPARE(st.FileBytes[3], commits ? std::uint8_t(hex ? 0x4F : 0x5A) : std::uint8_t(3));
     QCOMPARE(st.FileChanged, commits);
-    QCOMPARE(st.PageChanges[0], commits ? QStringLiteral("3,") : QString());
+    QCOMPARE(st.History.pageChanges(0), commits ? QStringLiteral("3,") : QString());
     QCOMPARE(w.scroll.value(), !hidden && handler == Handler::HexPageKey ? 1 : 0);
 }
 

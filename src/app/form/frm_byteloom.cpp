@@ -6,6 +6,7 @@
 #include "page_model.h"
 #include "paging.h"
 #include "selection.h"
+#include "undo_redo.h"
 
 namespace bl {
 
@@ -121,6 +122,7 @@ void FrmByteloom::loadfile(const QString& path) {
     services_.controls.picDisp.removePicture();
     scroll.show();
     state_.FileBytes = std::move(read.bytes);
+    state_.History.clear(); // the entries were for the bytes just replaced
     setCurrentFile(path);
     ClearSelection(context_, true);
     // The value first, so the new maximum never has to move it. When the value changes
@@ -134,9 +136,8 @@ void FrmByteloom::loadfile(const QString& path) {
 void FrmByteloom::setCurrentFile(const QString& path) {
     state_.LoadedFile = path;
     services_.window.setCaption(QStringLiteral("Editing ") + path);
-    state_.PageChanges.assign(static_cast<std::size_t>(pageCount(context_.fileLength())),
-                              QString());
-    state_.FileChanged = false;
+    state_.History.markSaved();
+    state_.FileChanged = state_.History.fileChanged();
 }
 
 bool FrmByteloom::SaveChanges(const QString& path) {
@@ -177,6 +178,14 @@ void FrmByteloom::mnuOption_Click(int index) {
     default:
         break;
     }
+}
+
+void FrmByteloom::undo() {
+    undoEntry(context_);
+}
+
+void FrmByteloom::redo() {
+    redoEntry(context_);
 }
 
 void FrmByteloom::jumpToOffset() {

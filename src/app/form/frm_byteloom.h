@@ -52,6 +52,11 @@ public:
     // The popup menu's commands: 0 Save Changes, 1 Save As, 2 JumpTo Offset.
     void mnuOption_Click(int index);
 
+    // Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z: the last entry taken back, or the next undone
+    // one done again (editing/undo_redo); nothing when there is none.
+    void undo();
+    void redo();
+
     bool FileExists(const QString& path);
 
     const FormState& state() const { return state_; }
@@ -65,8 +70,9 @@ private:
     void jumpToOffset();
     void printStartupText();
     // Makes path the name of the document held and the document unchanged: the caption
-    // names it, every page's change list is empty and FileChanged is cleared. Loading
-    // and saving end this way.
+    // names it, the history counts the bytes as saved (nothing highlighted, every
+    // page's change list empty, FileChanged cleared; its entries stay). Loading, which
+    // empties the history first, and saving end this way.
     void setCurrentFile(const QString& path);
 
     FormServices services_;

@@ -200,15 +200,16 @@ const FileBytes& FakeForm::bytes() const {
 }
 
 QString FakeForm::changes(int page) const {
-    return form.state().PageChanges.at(static_cast<std::size_t>(page));
+    return form.state().History.pageChanges(page);
 }
 
 QString FakeForm::allChanges() const {
     QStringList out;
-    const auto& lists = form.state().PageChanges;
-    for (std::size_t p = 0; p < lists.size(); ++p) {
-        if (!lists[p].isEmpty()) {
-            out << QStringLiteral("%1:%2").arg(p).arg(lists[p]);
+    const auto pages = static_cast<int>((bytes().size() + kBytesPerPage - 1) / kBytesPerPage);
+    for (int p = 0; p < pages; ++p) {
+        const QString list = changes(p);
+        if (!list.isEmpty()) {
+            out << QStringLiteral("%1:%2").arg(p).arg(list);
         }
     }
     return out.join(QLatin1Char(' '));
