@@ -61,6 +61,9 @@ public:
         return bl::kAnswerOk;
     }
     QString inputBox(const QString&, const QString&) override { return {}; }
+    std::optional<QString> askForText(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
     bl::FileDialogAnswer openFileDialog(const bl::FileDialogRequest&) override { return {}; }
     bl::FileDialogAnswer saveFileDialog(const bl::FileDialogRequest&) override { return {}; }
     int shown = 0;

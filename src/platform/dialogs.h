@@ -2,6 +2,7 @@
 // Modal message and input boxes and the system's open and save dialogs.
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,11 @@ public:
     virtual int messageBox(const QString& text, int buttonsAndIcon, const QString& title) = 0;
     // The text typed, or empty text on cancel.
     virtual QString inputBox(const QString& prompt, const QString& title) = 0;
+    // An input box whose entry starts as `entry`, all of it selected, so that typing
+    // replaces it: the text on OK (empty too), nothing on Cancel, Escape or the close
+    // button.
+    virtual std::optional<QString> askForText(const QString& prompt, const QString& title,
+                                              const QString& entry) = 0;
     virtual FileDialogAnswer openFileDialog(const FileDialogRequest& request) = 0;
     virtual FileDialogAnswer saveFileDialog(const FileDialogRequest& request) = 0;
 };

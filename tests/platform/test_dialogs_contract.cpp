@@ -26,7 +26,7 @@ using Action = UserStep::Action;
 
 namespace {
 
-enum class Box { Question, Notice, Input, Save };
+enum class Box { Question, Notice, Input, Entry, Save };
 
 // What came of the steps: the answer, how many of the steps the box took before it
 // closed, and whether it was still waiting for an answer after the last one.
@@ -85,6 +85,19 @@ const std::vector<Row>& table() {
          {"text 1FF", 1, false}},
         {"input: Escape cancels", Box::Input, {UserStep::escape()}, {"text ", 1, false}},
         {"input: close button cancels", Box::Input, {UserStep::close()}, {"text ", 1, false}},
+        // An input box whose entry starts with a text, selected.
+        {"entry: OK keeps the text it starts with",
+         Box::Entry,
+         {UserStep::ok()},
+         {"text 4D 5A", 1, false}},
+        {"entry: Enter keeps it", Box::Entry, {UserStep::enter()}, {"text 4D 5A", 1, false}},
+        {"entry: typing replaces it",
+         Box::Entry,
+         {UserStep::typeAndOk(QStringLiteral("\"MZ\""))},
+         {"text \"MZ\"", 1, false}},
+        {"entry: Cancel", Box::Entry, {UserStep::cancel()}, {"cancelled", 1, false}},
+        {"entry: Escape cancels", Box::Entry, {UserStep::escape()}, {"cancelled", 1, false}},
+        {"entry: close button cancels", Box::Entry, {UserStep::close()}, {"cancelled", 1, false}},
         {"save: Cancel", Box::Save, {UserStep::cancel()}, {"nothing chosen", 1, false}},
         {"save: Escape cancels", Box::Save, {UserStep::escape()}, {"nothing chosen", 1, false}},
         {"save: close button cancels",
@@ -122,6 +135,11 @@ QString ask(Dialogs& dialogs, Box box, const QString& dir) {
                    : QStringLiteral("not OK");
     case Box::Input:
         return QStringLiteral("text ") + dialogs.inputBox(QStringLiteral("Offset?"), kAppTitle);
+    case Box::Entry: {
+        const std::optional<QString> text =
+            dialogs.askForText(QStringLiteral("Find?"), kAppTitle, QStringLiteral("4D 5A"));
+        return text ? QStringLiteral("text ") + *text : QStringLiteral("cancelled");
+    }
     case Box::Save: {
         const FileDialogAnswer a = dialogs.saveFileDialog(saveRequest(dir));
         return a.chosen ? QStringLiteral("file ") + QDir(dir).relativeFilePath(a.path)
@@ -243,6 +261,7 @@ Outcome onDouble(const Row& row, const QString& dir) {
         dialogs.playAtNotices(steps);
         break;
     case Box::Input:
+    case Box::Entry:
         dialogs.playAtInputs(steps);
         break;
     case Box::Save:

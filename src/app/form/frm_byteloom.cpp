@@ -16,7 +16,11 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 FrmByteloom::FrmByteloom(FormServices services)
     : services_(services), context_(state_, services_.controls),
-      cmnDlg_(services_.controls.dialogs, services_.files) {
+      cmnDlg_(services_.controls.dialogs, services_.files),
+      find_(state_, context_, services_.controls.dialogs,
+            [this](int button, int shift, float x, float y) {
+                picDisp_MouseDown(button, shift, x, y);
+            }) {
     services_.controls.mnuPopup.setItems(kMenuCaptions);
     services_.controls.picDisp.mouseDown = [this](int button, int shift, float x, float y) {
         picDisp_MouseDown(button, shift, x, y);
@@ -192,6 +196,18 @@ void FrmByteloom::jumpToOffset() {
     const QString answer = services_.controls.dialogs.inputBox(kPromptJumpTo, kAppTitle);
     ScrollBar& scroll = services_.controls.scroll;
     scroll.setValue(pageHolding(cHex(answer), scroll.maximum()));
+}
+
+void FrmByteloom::findFromBox(bool forward) {
+    find_.ask(forward);
+}
+
+void FrmByteloom::find(const QString& query, bool forward) {
+    find_.find(query, forward);
+}
+
+void FrmByteloom::findAgain(bool forward) {
+    find_.again(forward);
 }
 
 } // namespace bl

@@ -1,9 +1,10 @@
 #pragma once
 // The editor's one window: it owns the document state for the life of the process,
-// handles start-up, drops, closing, loading, saving and the popup menu's commands,
-// and wires the controls' events to the editing procedures.
+// handles start-up, drops, closing, loading, saving, the popup menu's commands and
+// Find, and wires the controls' events to the editing procedures.
 #include "cmn_dlg.h"
 #include "files.h"
+#include "find_command.h"
 #include "form_context.h"
 #include "window.h"
 
@@ -56,6 +57,15 @@ public:
     // one done again (editing/undo_redo); nothing when there is none.
     void undo();
     void redo();
+    // Find: the box asks for hex bytes or quoted text, which are then found after the
+    // selected byte (forward) or before it, going round the file's end once; a hit is
+    // shown selected with the hex editor open. Nothing happens before a file is loaded.
+    void findFromBox(bool forward = true);
+    // The box's answer: read, then found.
+    void find(const QString& query, bool forward = true);
+    // The last query found again (F3 forward, Shift+F3 backward), or the box first
+    // when there is none.
+    void findAgain(bool forward);
 
     bool FileExists(const QString& path);
 
@@ -79,6 +89,7 @@ private:
     FormState state_;
     FormContext context_;
     CmnDlg cmnDlg_;
+    FindCommand find_;
 };
 
 } // namespace bl

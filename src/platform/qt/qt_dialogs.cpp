@@ -99,14 +99,23 @@ int QtDialogs::messageBox(const QString& text, int buttonsAndIcon, const QString
 }
 
 QString QtDialogs::inputBox(const QString& prompt, const QString& title) {
+    return askForText(prompt, title, QString()).value_or(QString());
+}
+
+std::optional<QString> QtDialogs::askForText(const QString& prompt, const QString& title,
+                                             const QString& entry) {
     bool ok = false;
     // The prompt's label has the entry as its buddy, so a lone "&" would be taken
     // for a shortcut marker and vanish: double it to show the prompt as written.
     QString label = readablePath(prompt);
     label.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    const QString text = QInputDialog::getText(owner(), readablePath(title), label,
-                                               QLineEdit::Normal, QString(), &ok);
-    return ok ? text : QString();
+    // QInputDialog selects the entry's text as it shows it.
+    const QString text =
+        QInputDialog::getText(owner(), readablePath(title), label, QLineEdit::Normal, entry, &ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return text;
 }
 
 FileDialogAnswer QtDialogs::openFileDialog(const FileDialogRequest& request) {

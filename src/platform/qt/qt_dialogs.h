@@ -12,6 +12,8 @@ class QtDialogs : public Dialogs {
 public:
     int messageBox(const QString& text, int buttonsAndIcon, const QString& title) override;
     QString inputBox(const QString& prompt, const QString& title) override;
+    std::optional<QString> askForText(const QString& prompt, const QString& title,
+                                      const QString& entry) override;
     FileDialogAnswer openFileDialog(const FileDialogRequest& request) override;
     FileDialogAnswer saveFileDialog(const FileDialogRequest& request) override;
 

@@ -128,7 +128,7 @@ bool ScriptedDialogs::next(std::deque<UserStep>& steps, UserStep& step) {
 }
 
 int ScriptedDialogs::messageBox(const QString& text, int buttonsAndIcon, const QString& title) {
-    calls_.push_back({Kind::Message, text, title, buttonsAndIcon, {}, {}, false});
+    calls_.push_back({Kind::Message, text, title, buttonsAndIcon, {}, {}, false, {}});
     const bool yesNo = (buttonsAndIcon & 0x0F) == kYesNo;
     UserStep step;
     if (!yesNo) {
@@ -164,20 +164,27 @@ int ScriptedDialogs::messageBox(const QString& text, int buttonsAndIcon, const Q
 }
 
 QString ScriptedDialogs::inputBox(const QString& prompt, const QString& title) {
-    calls_.push_back({Kind::Input, prompt, title, 0, {}, {}, false});
+    return askForText(prompt, title, QString()).value_or(QString());
+}
+
+std::optional<QString> ScriptedDialogs::askForText(const QString& prompt, const QString& title,
+                                                   const QString& entry) {
+    calls_.push_back({Kind::Input, prompt, title, 0, {}, {}, false, entry});
     UserStep step;
     if (!next(inputSteps_, step)) {
-        return QString();
+        return std::nullopt;
     }
     switch (step.action) {
     case Action::TypeAndOk:
-        return step.text;
+        // The first key replaces the selected entry; no key leaves it.
+        return step.text.isEmpty() ? entry : step.text;
     case Action::Ok:
-    case Action::Enter: // OK with the entry left empty
+    case Action::Enter:
+        return entry;
     case Action::Escape:
     case Action::Close:
     case Action::Cancel:
-        return QString();
+        return std::nullopt;
     default:
         cannotTake(step.action, "an input box");
     }
@@ -185,7 +192,7 @@ QString ScriptedDialogs::inputBox(const QString& prompt, const QString& title) {
 
 FileDialogAnswer ScriptedDialogs::fileDialog(Kind kind, const FileDialogRequest& request,
                                              std::deque<UserStep>& steps) {
-    calls_.push_back({kind, request.title, request.title, 0, request, {}, false});
+    calls_.push_back({kind, request.title, request.title, 0, request, {}, false, {}});
     UserStep step;
     if (!next(steps, step)) {
         return {};
@@ -245,6 +252,11 @@ int ScriptedDialogs::buttonsOf(int index) const {
 
 QStringList ScriptedDialogs::prompts() const {
     const auto texts = collect(Kind::Input, [](const Call& c) { return c.text; });
+    return QStringList(texts.begin(), texts.end());
+}
+
+QStringList ScriptedDialogs::entries() const {
+    const auto texts = collect(Kind::Input, [](const Call& c) { return c.entry; });
     return QStringList(texts.begin(), texts.end());
 }
 

@@ -5,14 +5,15 @@
 // boxes do: at a Yes/No question Escape and the close button do nothing and the
 // box waits for the next step; at an OK box they mean OK; at an input box and a
 // file dialog they mean Cancel. It records every box it was asked to show. With no
-// step left it answers as a user who dismisses the box would (No, OK, empty text,
-// Cancel) and counts that.
+// step left it answers as a user who dismisses the box would (No, OK, empty text or
+// Cancel at an input box, Cancel) and counts that.
 #include "dialogs.h"
 
 #include <QString>
 #include <QStringList>
 #include <deque>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace bl::fakes {
@@ -50,6 +51,7 @@ public:
         FileDialogRequest request;
         std::vector<UserStep::Action> steps; // the steps this box took, in order
         bool defaulted = false;              // the script ran out here: the default was given
+        QString entry;                       // an input box: the text its entry started with
     };
 
     // Steps for the Yes/No questions, the OK boxes, the input boxes and the file
@@ -72,7 +74,11 @@ public:
     void dropSteps(Kind kind);
 
     int messageBox(const QString& text, int buttonsAndIcon, const QString& title) override;
+    // Typed text replaces the entry the box starts with (it is selected), OK and Return
+    // keep it, and typing nothing before OK keeps it too.
     QString inputBox(const QString& prompt, const QString& title) override;
+    std::optional<QString> askForText(const QString& prompt, const QString& title,
+                                      const QString& entry) override;
     FileDialogAnswer openFileDialog(const FileDialogRequest& request) override;
     FileDialogAnswer saveFileDialog(const FileDialogRequest& request) override;
 
@@ -83,6 +89,8 @@ public:
     QString titleOf(int message) const;
     int buttonsOf(int message) const;
     QStringList prompts() const;
+    // The text each input box's entry started with, in order.
+    QStringList entries() const;
     std::vector<FileDialogRequest> openRequests() const;
     std::vector<FileDialogRequest> saveRequests() const;
     // How many dialogs found no scripted step left.

@@ -1,0 +1,60 @@
+#pragma once
+// The Find command: the box that asks what to find, the query kept for finding again
+// either way, the search from the selected byte round the file's end, and the hit
+// shown as a click on its hex cell shows a byte.
+#include "dialogs.h"
+#include "find_query.h"
+#include "form_context.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace bl {
+
+inline const QString kPromptFind = QStringLiteral("Find hex bytes (4D 5A 90) or \"text\":");
+inline const QString kMsgWrappedAtEnd =
+    QStringLiteral("Search passed the end of the file and went on from the start.");
+inline const QString kMsgWrappedAtStart =
+    QStringLiteral("Search passed the start of the file and went on from the end.");
+inline const QString kMsgOnlyMatch =
+    QStringLiteral("Search went round the whole file: this is the only match.");
+
+// What the user reads when the input names nothing to find: the fault and where it
+// lies in the input (characters counted from 1).
+QString findQueryMessage(const QString& input, const FindQuery& query);
+// What the user reads when the bytes are nowhere in the file.
+QString notFoundMessage(const QString& input);
+
+class FindCommand {
+public:
+    // The form's press on the dump surface, by which a hit is selected.
+    using Press = std::function<void(int button, int shift, float x, float y)>;
+
+    FindCommand(const FormState& state, FormContext& context, Dialogs& dialogs, Press press);
+
+    // Asks for the query, its entry starting with the one confirmed last, and finds
+    // it. Cancel does nothing.
+    void ask(bool forward);
+    // Reads the input and finds its bytes; input that names none gets its message.
+    void find(const QString& input, bool forward);
+    // Finds the last query again; asks for one first when there is none to find.
+    void again(bool forward);
+
+private:
+    void search(bool forward);
+    // Shows the page that holds a byte and selects the byte with the hex editor open.
+    void show(std::int64_t offset);
+    // The selected byte when it is on the page shown; -1 otherwise.
+    std::int64_t selectedOnPage() const;
+    void tell(const QString& text, int icon);
+
+    const FormState& state_;
+    FormContext& context_;
+    Dialogs& dialogs_;
+    Press press_;
+    QString input_;   // what was last confirmed in the box
+    FindQuery query_; // what it asks for
+};
+
+} // namespace bl
