@@ -31,7 +31,7 @@ struct FileDialogRequest {
     QString initialName; // blank: no name
     std::vector<FileFilter> filters;
     int filterIndex = 1; // 1-based filter to start with
-    QString defaultExt;  // without dot; added to a name typed without one
+    QString defaultExt;  // without dot; added to a new name typed without one (save)
 };
 
 struct FileDialogAnswer {

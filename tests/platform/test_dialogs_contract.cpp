@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -26,7 +27,7 @@ using Action = UserStep::Action;
 
 namespace {
 
-enum class Box { Question, Notice, Input, Entry, Save };
+enum class Box { Question, Notice, Input, Entry, Save, Open };
 
 // What came of the steps: the answer, how many of the steps the box took before it
 // closed, and whether it was still waiting for an answer after the last one.
@@ -108,13 +109,26 @@ const std::vector<Row>& table() {
          Box::Save,
          {UserStep::choose(QStringLiteral("out.bin"))},
          {"file out.bin", 1, false}},
+        {"open: a typed name",
+         Box::Open,
+         {UserStep::choose(QStringLiteral("in.bin"))},
+         {"file in.bin", 1, false}},
+        // The request carries the default extension; a name without a dot is taken
+        // as it is.
+        {"open: a name without a dot",
+         Box::Open,
+         {UserStep::choose(QStringLiteral("README"))},
+         {"file README", 1, false}},
+        {"open: Cancel", Box::Open, {UserStep::cancel()}, {"nothing chosen", 1, false}},
+        {"open: Escape cancels", Box::Open, {UserStep::escape()}, {"nothing chosen", 1, false}},
     };
     return rows;
 }
 
-FileDialogRequest saveRequest(const QString& dir) {
+// What the form's file dialog control asks for, the default extension included.
+FileDialogRequest fileRequest(const QString& dir, const QString& title) {
     FileDialogRequest r;
-    r.title = QStringLiteral("Save File As");
+    r.title = title;
     r.initialDir = dir;
     r.filters = {{QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")}};
     r.defaultExt = QStringLiteral("bin");
@@ -140,8 +154,12 @@ QString ask(Dialogs& dialogs, Box box, const QString& dir) {
             dialogs.askForText(QStringLiteral("Find?"), kAppTitle, QStringLiteral("4D 5A"));
         return text ? QStringLiteral("text ") + *text : QStringLiteral("cancelled");
     }
-    case Box::Save: {
-        const FileDialogAnswer a = dialogs.saveFileDialog(saveRequest(dir));
+    case Box::Save:
+    case Box::Open: {
+        const FileDialogRequest request = fileRequest(
+            dir, box == Box::Save ? QStringLiteral("Save File As") : QStringLiteral("Open File"));
+        const FileDialogAnswer a =
+            box == Box::Save ? dialogs.saveFileDialog(request) : dialogs.openFileDialog(request);
         return a.chosen ? QStringLiteral("file ") + QDir(dir).relativeFilePath(a.path)
                         : QStringLiteral("nothing chosen");
     }
@@ -267,6 +285,9 @@ Outcome onDouble(const Row& row, const QString& dir) {
     case Box::Save:
         dialogs.playAtSaveDialogs(steps);
         break;
+    case Box::Open:
+        dialogs.playAtOpenDialogs(steps);
+        break;
     }
     Outcome out;
     out.answer = ask(dialogs, row.box, dir);
@@ -301,6 +322,11 @@ void DialogsContract::stepsAtBoxes() {
     QFETCH(int, row);
     const Row& r = table()[static_cast<std::size_t>(row)];
     QTemporaryDir dir;
+    // Files for the open dialog to choose.
+    for (const char* name : {"in.bin", "README"}) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("x", 1) == 1);
+    }
     const Outcome got = real ? onQt(r, dir.path()) : onDouble(r, dir.path());
     QCOMPARE(got.answer, r.expected.answer);
     QCOMPARE(got.stepsTaken, r.expected.stepsTaken);

@@ -333,7 +333,9 @@ void TestQtDialogs::saveDialogDoesNotAskBeforeReplacing() {
     QCOMPARE(answer.filterIndex, 2);
 }
 
-// "*.*" would hide names without a dot in Qt; the dialog lists them.
+// "*.*" would hide names without a dot in Qt; the dialog lists them, and opens one
+// also when the request carries a default extension (the file dialog control keeps
+// the save dialog's for a later open dialog), which only a new name would get.
 void TestQtDialogs::openDialogShowsNamesWithoutDot() {
     QTemporaryDir dir;
     for (const QString& name : {QStringLiteral("README"), QStringLiteral("data.bin")}) {
@@ -357,6 +359,7 @@ void TestQtDialogs::openDialogShowsNamesWithoutDot() {
     FileDialogRequest request;
     request.title = QStringLiteral("Open");
     request.initialDir = dir.path();
+    request.defaultExt = QStringLiteral("bin");
     request.filters = {{QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")}};
     const FileDialogAnswer answer = dialogs.openFileDialog(request);
     QCOMPARE(user.leftOpen, 0);

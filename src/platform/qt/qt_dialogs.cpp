@@ -167,7 +167,9 @@ FileDialogAnswer QtDialogs::runFileDialog(const FileDialogRequest& request, bool
                               : 0;
         dialog.selectNameFilter(filters.at(start));
     }
-    if (!request.defaultExt.isEmpty()) {
+    // Only a new name gets the default extension: an open dialog picks a file that
+    // exists, by its own name (with it, a file such as README could not be opened).
+    if (save && !request.defaultExt.isEmpty()) {
         dialog.setDefaultSuffix(request.defaultExt);
     }
     if (!request.initialName.trimmed().isEmpty()) {
