@@ -1,7 +1,10 @@
 #pragma once
 // The top-level window as the form sees it.
+#include "keys.h"
+
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace bl {
 
@@ -14,9 +17,17 @@ public:
     virtual bool isVisible() const = 0;
     // Folder that holds the program's executable.
     virtual QString programFolder() const = 0;
+    // The user's home folder.
+    virtual QString homeFolder() const = 0;
+    // The keys the window takes for itself wherever the keyboard focus is in it (an
+    // editor, the scroll bar, the window): no control sees them, and each press
+    // raises keyCommand. Replaces the keys set before.
+    virtual void setCommandKeys(const std::vector<KeyChord>& keys) = 0;
 
     // Raised when the user closes the window; the window closes after it returns.
     std::function<void()> unload;
+    // Raised for a press of one of the command keys.
+    std::function<void(KeyChord key)> keyCommand;
 };
 
 } // namespace bl

@@ -17,6 +17,9 @@ enum class Scene {
     StartUp,
     Loaded,
     MenuCaptions,
+    MenuKeys,
+    KeyList,
+    OpenDialog,
     QuestionAtClose,
     QuestionAtDrop,
     JumpTo,
@@ -120,6 +123,15 @@ QStringList play(Scene scene, FormFixture& f, QString& path) {
         f.load(FormFixture::counting(600));
         f.clickByte(20, false, Qt::RightButton);
         return f.menu.items;
+    case Scene::MenuKeys:
+        return f.menu.keys;
+    case Scene::KeyList:
+        f.pressKey(Qt::Key_F1);
+        return dialogTexts(f);
+    case Scene::OpenDialog:
+        f.dialogs.answerOpenDialogs({bl::FileDialogAnswer{}});
+        f.pressKey(Qt::Key_O, Qt::ControlModifier);
+        return dialogTexts(f);
     case Scene::QuestionAtClose:
         f.load(FormFixture::counting(600));
         edit(f, 3, QStringLiteral("33"));
@@ -215,6 +227,33 @@ void UserTexts::texts_data() {
         << Scene::Loaded << QStringList{"caption: Editing %1"};
     QTest::newRow("popup menu captions")
         << Scene::MenuCaptions << QStringList{"Save Changes", "Save As", "JumpTo Offset"};
+    QTest::newRow("popup menu's shortcut column")
+        << Scene::MenuKeys << QStringList{"Ctrl+S", "Ctrl+Shift+S", "Ctrl+G"};
+    QTest::newRow("list of keys (F1)")
+        << Scene::KeyList
+        << QStringList{"message: Anywhere in the window:\r\n"
+                       "Ctrl+O: Open a file\r\n"
+                       "Ctrl+S: Save Changes (write the file in place)\r\n"
+                       "Ctrl+Shift+S: Save As (write it under a new name)\r\n"
+                       "Ctrl+G: JumpTo Offset (show the page that holds a hex offset)\r\n"
+                       "Menu or Shift+F10: the menu, at the selected byte\r\n"
+                       "F1: these keys\r\n"
+                       "\r\n"
+                       "In the hex editor:\r\n"
+                       "0-9, A-F: type over the byte, one digit per key\r\n"
+                       "Page Up, Page Down: the page before, the page after\r\n"
+                       "\r\n"
+                       "In the character editor:\r\n"
+                       "a character: type over the byte\r\n"
+                       "\r\n"
+                       "On the scroll bar (Tab goes there):\r\n"
+                       "Page Up, Page Down, arrows: the page before, the page after\r\n"
+                       "Home, End: the first page, the last page",
+                       "title: Byteloom", "buttons: 64"};
+    QTest::newRow("Open dialog (Ctrl+O)")
+        << Scene::OpenDialog
+        << QStringList{"dialog title: Open File", "filter: All Files (*.*) | *.*",
+                       "default extension: "};
     const QStringList question{
         "message: File been changed since last save, would you like to save it now?",
         "title: Byteloom", "buttons: 68"};

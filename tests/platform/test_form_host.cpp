@@ -1,6 +1,8 @@
 // The top-level window: where its controls lie in points, the editors covering a
-// byte's cell on screen, closing, the popup menu, drops anywhere on the window and
-// the caption of a name that is not UTF-8.
+// byte's cell on screen, closing, the popup menu (at the pointer or at a point of
+// the dump, with its keys shown), drops anywhere on the window and the caption of a
+// name that is not UTF-8.
+#include "keys.h"
 #include "qt_form_host.h"
 #include "qt_paths.h"
 #include "qt_popup_menu.h"
@@ -45,6 +47,9 @@ private slots:
     void closingRaisesUnloadOnce();
     void popupMenuGivesTheChosenIndex_data();
     void popupMenuGivesTheChosenIndex();
+    void popupMenuFromTheKeyboardOpensAtThePoint_data();
+    void popupMenuFromTheKeyboardOpensAtThePoint();
+    void menuShowsItsKeysWithoutTakingThem();
     void dropAnywhereIsADropOnTheDump_data();
     void dropAnywhereIsADropOnTheDump();
     void captionShowsNamesReadably_data();
@@ -159,7 +164,8 @@ void TestFormHost::popupMenuGivesTheChosenIndex() {
     host.show();
     QVERIFY(QTest::qWaitForWindowActive(&host));
     host.mnuPopup().setItems({QStringLiteral("Save Changes"), QStringLiteral("Save As"),
-                              QStringLiteral("JumpTo Offset")});
+                              QStringLiteral("JumpTo Offset")},
+                             {});
     QStringList shown;
     QTimer::singleShot(0, &host, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -183,6 +189,72 @@ void TestFormHost::popupMenuGivesTheChosenIndex() {
     QCOMPARE(host.mnuPopup().popup(), expected);
     QCOMPARE(shown, (QStringList{QStringLiteral("Save Changes"), QStringLiteral("Save As"),
                                  QStringLiteral("JumpTo Offset")}));
+}
+
+void TestFormHost::popupMenuFromTheKeyboardOpensAtThePoint_data() {
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::newRow("below byte 5's hex cell") << 144.0 << 9.0;
+    QTest::newRow("the page's top-left corner") << 0.0 << 0.0;
+    QTest::newRow("below the last row's byte 15") << 324.0 << 288.0;
+}
+
+// The menu's top-left corner lies on the point of the drawing area it was given.
+void TestFormHost::popupMenuFromTheKeyboardOpensAtThePoint() {
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QtFormHost host;
+    host.show();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    host.mnuPopup().setItems({QStringLiteral("Save Changes"), QStringLiteral("Save As"),
+                              QStringLiteral("JumpTo Offset")},
+                             {});
+    QPoint shownAt(-1, -1);
+    QTimer::singleShot(0, &host, [&] {
+        if (QWidget* menu = QApplication::activePopupWidget()) {
+            shownAt = menu->mapToGlobal(QPoint(0, 0));
+            menu->close();
+        }
+    });
+    QCOMPARE(host.mnuPopup().popupAt(x, y), -1);
+    const QRect cell = cellOnWindow(host, x, y, 1);
+    QCOMPARE(shownAt, host.mapToGlobal(cell.topLeft()));
+}
+
+// The shortcut column shows each item's key, the captions stay as they are, and the
+// key still runs once, as the window's: the menu's copy of it is no second shortcut.
+void TestFormHost::menuShowsItsKeysWithoutTakingThem() {
+    QtFormHost host;
+    host.setCommandKeys({{'S', kCtrlMask}, {'S', kCtrlMask | kShiftMask}, {'G', kCtrlMask}});
+    std::vector<KeyChord> commands;
+    host.keyCommand = [&](KeyChord key) { commands.push_back(key); };
+    host.mnuPopup().setItems(
+        {QStringLiteral("Save Changes"), QStringLiteral("Save As"),
+         QStringLiteral("JumpTo Offset")},
+        {QStringLiteral("Ctrl+S"), QStringLiteral("Ctrl+Shift+S"), QStringLiteral("Ctrl+G")});
+    host.show();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    QStringList captions;
+    QStringList keys;
+    for (QAction* a : host.popupMenuWidget()->actions()) {
+        captions << a->text();
+        keys << a->shortcut().toString(QKeySequence::NativeText);
+        QVERIFY(a->isShortcutVisibleInContextMenu());
+    }
+    QCOMPARE(captions, (QStringList{QStringLiteral("Save Changes"), QStringLiteral("Save As"),
+                                    QStringLiteral("JumpTo Offset")}));
+    QCOMPARE(keys, (QStringList{QStringLiteral("Ctrl+S"), QStringLiteral("Ctrl+Shift+S"),
+                                QStringLiteral("Ctrl+G")}));
+    int triggered = 0;
+    for (QAction* a : host.popupMenuWidget()->actions()) {
+        connect(a, &QAction::triggered, &host, [&] { ++triggered; });
+    }
+    QTest::keyClick(&host, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(&host, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(&host, Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(commands, (std::vector<KeyChord>{
+                           {'S', kCtrlMask}, {'S', kCtrlMask | kShiftMask}, {'G', kCtrlMask}}));
+    QCOMPARE(triggered, 0);
 }
 
 void TestFormHost::dropAnywhereIsADropOnTheDump_data() {

@@ -8,6 +8,8 @@
 #include "selection.h"
 #include "undo_redo.h"
 
+#include <QFileInfo>
+
 namespace bl {
 
 namespace {
@@ -21,7 +23,9 @@ FrmByteloom::FrmByteloom(FormServices services)
             [this](int button, int shift, float x, float y) {
                 picDisp_MouseDown(button, shift, x, y);
             }) {
-    services_.controls.mnuPopup.setItems(kMenuCaptions);
+    services_.controls.mnuPopup.setItems(kMenuCaptions, {menuKeyText(FormCommand::SaveChanges),
+                                                         menuKeyText(FormCommand::SaveAs),
+                                                         menuKeyText(FormCommand::JumpTo)});
     services_.controls.picDisp.mouseDown = [this](int button, int shift, float x, float y) {
         picDisp_MouseDown(button, shift, x, y);
     };
@@ -37,6 +41,8 @@ FrmByteloom::FrmByteloom(FormServices services)
     services_.controls.txtChr.change = [this] { txtChrChange(context_); };
     services_.controls.scroll.change = [this] { scrollChange(context_); };
     services_.window.unload = [this] { Form_Unload(); };
+    services_.window.setCommandKeys(commandKeys());
+    services_.window.keyCommand = [this](KeyChord key) { Form_KeyCommand(key); };
 }
 
 void FrmByteloom::Form_Load(const QString& commandLine) {
@@ -190,6 +196,73 @@ void FrmByteloom::undo() {
 
 void FrmByteloom::redo() {
     redoEntry(context_);
+}
+
+void FrmByteloom::Form_KeyCommand(KeyChord key) {
+    if (const std::optional<FormCommand> command = commandOf(key)) {
+        runCommand(*command);
+    }
+}
+
+void FrmByteloom::runCommand(FormCommand command) {
+    // Before a file is loaded the menu's commands do nothing, as the right-click
+    // menu does not open then.
+    switch (command) {
+    case FormCommand::Open:
+        openFile();
+        break;
+    case FormCommand::SaveChanges:
+        if (context_.fileLoaded()) {
+            mnuOption_Click(0);
+        }
+        break;
+    case FormCommand::SaveAs:
+        if (context_.fileLoaded()) {
+            mnuOption_Click(1);
+        }
+        break;
+    case FormCommand::JumpTo:
+        if (context_.fileLoaded()) {
+            mnuOption_Click(2);
+        }
+        break;
+    case FormCommand::Menu:
+        if (context_.fileLoaded()) {
+            menuFromKeyboard();
+        }
+        break;
+    case FormCommand::KeyList:
+        showKeyList();
+        break;
+    }
+}
+
+void FrmByteloom::openFile() {
+    const QString folder = context_.fileLoaded() ? QFileInfo(state_.LoadedFile).absolutePath()
+                                                 : services_.window.homeFolder();
+    const QString chosen = cmnDlg_.ShowOpen(folder, 4, kTitleOpen);
+    if (!chosen.isEmpty()) {
+        picDisp_OLEDragDrop({chosen});
+    }
+}
+
+void FrmByteloom::menuFromKeyboard() {
+    double x = 0;
+    double y = 0;
+    if (const GridLookup cell = GetGridFromOffset(state_.SelectedOffset, context_.top());
+        state_.SelectedOffset >= 0 && cell.pos) {
+        // Below the cell, so the byte stays in sight.
+        x = cell.pos->x;
+        y = cell.pos->y + layout::kRowHeight;
+    }
+    const int chosen = services_.controls.mnuPopup.popupAt(x, y);
+    if (chosen >= 0) {
+        mnuOption_Click(chosen);
+    }
+}
+
+void FrmByteloom::showKeyList() {
+    services_.controls.dialogs.messageBox(keyListText(), kOkOnly + kIconInformation, kAppTitle);
 }
 
 void FrmByteloom::jumpToOffset() {

@@ -1,11 +1,13 @@
 #pragma once
 // The editor's one window: it owns the document state for the life of the process,
-// handles start-up, drops, closing, loading, saving, the popup menu's commands and
-// Find, and wires the controls' events to the editing procedures.
+// handles start-up, drops, closing, loading, saving, the popup menu's commands,
+// Find and the window's keys, and wires the controls' events to the editing
+// procedures.
 #include "cmn_dlg.h"
 #include "files.h"
 #include "find_command.h"
 #include "form_context.h"
+#include "form_keys.h"
 #include "window.h"
 
 #include <QString>
@@ -18,6 +20,7 @@ inline const QString kMsgUnsavedChanges =
 inline const QString kPromptJumpTo =
     QStringLiteral("Enter Hex Offset to jump to, note it will be stepped to &H200 boundry");
 inline const QString kTitleSaveAs = QStringLiteral("Save File As");
+inline const QString kTitleOpen = QStringLiteral("Open File");
 inline const QStringList kMenuCaptions = {QStringLiteral("Save Changes"), QStringLiteral("Save As"),
                                           QStringLiteral("JumpTo Offset")};
 
@@ -52,6 +55,9 @@ public:
     bool SaveChanges(const QString& path = {});
     // The popup menu's commands: 0 Save Changes, 1 Save As, 2 JumpTo Offset.
     void mnuOption_Click(int index);
+    // A key of the window (kKeyBindings): its command.
+    void Form_KeyCommand(KeyChord key);
+    void runCommand(FormCommand command);
 
     // Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z: the last entry taken back, or the next undone
     // one done again (editing/undo_redo); nothing when there is none.
@@ -78,6 +84,14 @@ private:
     // goes on without saving.
     void askAboutUnsavedChanges();
     void jumpToOffset();
+    // The open dialog, in the folder of the file being edited (the home folder
+    // before the first), then the chosen file as a drop: the question about unsaved
+    // edits comes once a file is chosen.
+    void openFile();
+    // The popup menu from the keyboard, at the selected byte's hex cell when it is on
+    // the page shown, else at the page's top-left corner.
+    void menuFromKeyboard();
+    void showKeyList();
     void printStartupText();
     // Makes path the name of the document held and the document unchanged: the caption
     // names it, the history counts the bytes as saved (nothing highlighted, every

@@ -1,6 +1,7 @@
 #include "qt_form_host.h"
 
 #include "qt_drops.h"
+#include "qt_keys.h"
 #include "qt_paths.h"
 #include "qt_popup_menu.h"
 #include "qt_scroll_bar.h"
@@ -10,12 +11,14 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
+#include <QShortcut>
 
 namespace bl {
 
@@ -64,6 +67,7 @@ QtFormHost::QtFormHost(QWidget* parent)
         // An editor that hides hands the keyboard focus to the scroll bar.
         editor->setFocusHeir(scroll_);
     }
+    menu_->setOrigin(this, origin);
     hexEditor_->move(6, 12, 18.75, 12.75);
     charEditor_->move(60, 12, 12, 13.5);
 
@@ -88,6 +92,29 @@ void QtFormHost::setCaption(const QString& caption) {
 
 QString QtFormHost::programFolder() const {
     return QCoreApplication::applicationDirPath();
+}
+
+QString QtFormHost::homeFolder() const {
+    return QDir::homePath();
+}
+
+void QtFormHost::setCommandKeys(const std::vector<KeyChord>& keys) {
+    for (QShortcut* shortcut : commandKeys_) {
+        delete shortcut;
+    }
+    commandKeys_.clear();
+    for (const KeyChord key : keys) {
+        auto* shortcut = new QShortcut(keySequenceOf(key), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        // A key held down runs its command once.
+        shortcut->setAutoRepeat(false);
+        connect(shortcut, &QShortcut::activated, this, [this, key] {
+            if (keyCommand) {
+                keyCommand(key);
+            }
+        });
+        commandKeys_.push_back(shortcut);
+    }
 }
 
 Surface& QtFormHost::picDisp() {

@@ -6,8 +6,10 @@
 
 #include <QImage>
 #include <QWidget>
+#include <vector>
 
 class QScrollBar;
+class QShortcut;
 class QLineEdit;
 class QFrame;
 
@@ -34,6 +36,10 @@ public:
     void show() override { QWidget::show(); }
     bool isVisible() const override { return QWidget::isVisible(); }
     QString programFolder() const override;
+    QString homeFolder() const override;
+    // Window shortcuts, live whenever the window is active and no popup or modal box
+    // of the program is up; the controls' own keys never see them.
+    void setCommandKeys(const std::vector<KeyChord>& keys) override;
 
     // The controls as the form uses them.
     Surface& picDisp();
@@ -66,6 +72,7 @@ private:
     QtTextBox* charEditor_;
     QtScrollBar* scroll_;
     QtPopupMenu* menu_;
+    std::vector<QShortcut*> commandKeys_;
     // What the form set; the title bar shows it readably.
     QString caption_;
 };

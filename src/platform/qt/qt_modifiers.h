@@ -1,6 +1,6 @@
 #pragma once
 // Qt's keyboard modifiers as the form's modifier bits, for the mouse presses and
-// keys that every Qt control reports.
+// keys that every Qt control reports, and back, for the window's own keys.
 #include "surface.h"
 
 #include <Qt>
@@ -21,6 +21,21 @@ inline int formShiftBits(Qt::KeyboardModifiers mods) {
         bits |= kAltMask;
     }
     return bits;
+}
+
+// The form's modifier bits as Qt's modifiers.
+inline Qt::KeyboardModifiers qtModifiers(int shift) {
+    Qt::KeyboardModifiers mods;
+    if (shift & kShiftMask) {
+        mods |= Qt::ShiftModifier;
+    }
+    if (shift & kCtrlMask) {
+        mods |= Qt::ControlModifier;
+    }
+    if (shift & kAltMask) {
+        mods |= Qt::AltModifier;
+    }
+    return mods;
 }
 
 } // namespace bl

@@ -1,5 +1,7 @@
 #include "qt_scroll_bar.h"
 
+#include <QContextMenuEvent>
+
 namespace bl {
 
 QtScrollBar::QtScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {
@@ -19,6 +21,14 @@ QtScrollBar::QtScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {
             change();
         }
     });
+}
+
+void QtScrollBar::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        event->ignore();
+        return;
+    }
+    QScrollBar::contextMenuEvent(event);
 }
 
 } // namespace bl

@@ -22,6 +22,11 @@ public:
     bool isVisible() const override { return !isHidden(); }
     // True when it is the focus widget of its window (active or not).
     bool hasFocus() const override { return !isHidden() && window()->focusWidget() == this; }
+
+protected:
+    // A context menu asked for from the keyboard goes up to the window, whose Menu
+    // key opens its own.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 };
 
 } // namespace bl

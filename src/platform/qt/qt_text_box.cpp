@@ -1,6 +1,7 @@
 #include "qt_text_box.h"
 
 #include "qt_dump_font.h"
+#include "qt_keys.h"
 #include "qt_modifiers.h"
 #include "qt_units.h"
 
@@ -19,59 +20,7 @@ namespace {
 // The key code that keyDown reports: the system's virtual key numbers (letters and
 // digits are their upper-case characters); 0 for keys without one.
 int virtualKeyCode(const QKeyEvent& event) {
-    const int key = event.key();
-    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) {
-        return key; // the same numbers: '0'..'9', 'A'..'Z'
-    }
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
-        return 112 + (key - Qt::Key_F1);
-    }
-    switch (key) {
-    case Qt::Key_Backspace:
-        return kKeyBackspace;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Shift:
-        return 16;
-    case Qt::Key_Control:
-        return 17;
-    case Qt::Key_Alt:
-        return 18;
-    case Qt::Key_Pause:
-        return 19;
-    case Qt::Key_CapsLock:
-        return 20;
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_Space:
-        return 32;
-    case Qt::Key_PageUp:
-        return kKeyPageUp;
-    case Qt::Key_PageDown:
-        return kKeyPageDown;
-    case Qt::Key_End:
-        return 35;
-    case Qt::Key_Home:
-        return 36;
-    case Qt::Key_Left:
-        return 37;
-    case Qt::Key_Up:
-        return 38;
-    case Qt::Key_Right:
-        return 39;
-    case Qt::Key_Down:
-        return 40;
-    case Qt::Key_Insert:
-        return 45;
-    case Qt::Key_Delete:
-        return 46;
-    default:
-        return 0;
-    }
+    return virtualKeyOf(event.key());
 }
 
 // The character code that keyPress gets: Backspace 8, Return 13, Escape 27,
@@ -274,8 +223,14 @@ bool QtTextBox::event(QEvent* event) {
 }
 
 // The line edit's own menu without Undo and Redo (known by their captions; newer
-// Qt versions also name them).
+// Qt versions also name them). The menu of the Menu key is the window's: a context
+// menu asked for from the keyboard (the X11 platform asks for one at that key) goes
+// up to the window.
 void QtTextBox::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        event->ignore();
+        return;
+    }
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const QString undo = QLineEdit::tr("&Undo");

@@ -71,12 +71,8 @@ void FakeForm::type(const QString& keys) {
     }
 }
 
-void FakeForm::key(int keyCode, int shift) {
-    if (FakeTextBox* box = focusedBox()) {
-        box->press(keyCode, shift, 0);
-    } else if (focus.focused == &scroll) {
-        scroll.pressKey(keyCode);
-    }
+void FakeForm::key(int keyCode, int shift, int character) {
+    pressKey(window, focus, {&txtEdit, &txtChr}, keyCode, shift, character);
 }
 
 void FakeForm::caret(FakeTextBox::Nav nav, bool extend) {

@@ -41,8 +41,10 @@ public:
     void pressChar(int onPage, int shift = 0);
     // Characters typed where the keyboard focus is, one key each; "\b" is Backspace.
     void type(const QString& keys);
-    // A key without a character (Page Down, Home, ...) where the focus is.
-    void key(int keyCode, int shift = 0);
+    // A key where the focus is: the window takes its own keys first; then an editor
+    // gets the key code and the character it types (0: none), the scroll bar its
+    // keys.
+    void key(int keyCode, int shift = 0, int character = 0);
     // Caret keys in the editor that has the focus.
     void caret(FakeTextBox::Nav nav, bool extend = false);
     // Clipboard text pasted into the editor that has the focus.

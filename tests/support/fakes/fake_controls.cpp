@@ -343,14 +343,50 @@ void FakeScrollBar::setMaximum(int maximum) {
 
 // ---- FakePopupMenu ----
 
+int FakePopupMenu::popupAt(double x, double y) {
+    const int chosen = popup();
+    lastPlace = QStringLiteral("at %1,%2").arg(x).arg(y);
+    return chosen;
+}
+
 int FakePopupMenu::popup() {
     ++shown;
+    lastPlace = QStringLiteral("pointer");
     if (answers.empty()) {
         return -1;
     }
     const int a = answers.front();
     answers.pop_front();
     return a;
+}
+
+// ---- FakeWindow ----
+
+bool FakeWindow::takeKey(int keyCode, int shift) {
+    const KeyChord pressed{keyCode, shift};
+    if (std::find(commandKeys_.begin(), commandKeys_.end(), pressed) == commandKeys_.end()) {
+        return false;
+    }
+    if (keyCommand) {
+        keyCommand(pressed);
+    }
+    return true;
+}
+
+void pressKey(FakeWindow& window, const FocusSlot& focus, std::initializer_list<FakeTextBox*> boxes,
+              int keyCode, int shift, int character) {
+    if (window.takeKey(keyCode, shift)) {
+        return;
+    }
+    for (FakeTextBox* box : boxes) {
+        if (focus.focused == box) {
+            box->press(keyCode, shift, character);
+            return;
+        }
+    }
+    if (focus.scrollBar && focus.focused == focus.scrollBar) {
+        focus.scrollBar->pressKey(keyCode);
+    }
 }
 
 } // namespace bl::fakes

@@ -14,6 +14,8 @@
 #include <Qt>
 #include <array>
 #include <deque>
+#include <initializer_list>
+#include <vector>
 
 namespace bl::fakes {
 
@@ -201,12 +203,19 @@ private:
 // Answers from a queue; nothing chosen (-1) when it runs dry.
 class FakePopupMenu : public PopupMenu {
 public:
-    void setItems(const QStringList& captions) override { items = captions; }
+    void setItems(const QStringList& captions, const QStringList& keyTexts) override {
+        items = captions;
+        keys = keyTexts;
+    }
     int popup() override;
+    int popupAt(double x, double y) override;
 
     QStringList items;
+    QStringList keys; // the shortcut column
     std::deque<int> answers;
     int shown = 0;
+    // Where the last menu opened: "pointer", or the point of the dump "at 144,9".
+    QString lastPlace;
 };
 
 class FakeWindow : public Window {
@@ -216,10 +225,26 @@ public:
     void show() override { visible_ = true; }
     bool isVisible() const override { return visible_; }
     QString programFolder() const override { return QStringLiteral("/program"); }
+    QString homeFolder() const override { return QStringLiteral("/home/user"); }
+    void setCommandKeys(const std::vector<KeyChord>& keys) override { commandKeys_ = keys; }
+    const std::vector<KeyChord>& commandKeys() const { return commandKeys_; }
+
+    // A key pressed while the window is active, wherever the focus is in it: a command
+    // key raises keyCommand and goes no further (true); any other is left to the
+    // control with the focus (false).
+    bool takeKey(int keyCode, int shift);
 
 private:
     QString caption_;
     bool visible_ = false;
+    std::vector<KeyChord> commandKeys_;
 };
+
+// A key pressed while the window is active, delivered as the toolkit delivers it:
+// the window's command keys first, then the text box of `boxes` or the scroll bar
+// that has the focus (the key code, modifier bits and the character it types, 0 for
+// none); with the window itself focused the key goes nowhere.
+void pressKey(FakeWindow& window, const FocusSlot& focus, std::initializer_list<FakeTextBox*> boxes,
+              int keyCode, int shift, int character);
 
 } // namespace bl::fakes
