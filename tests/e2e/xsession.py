@@ -191,6 +191,13 @@ class XClient:
                 pass
         return found
 
+    def geometry(self, wid):
+        """(x, y, width, height) of a window, its corner in root coordinates."""
+        win = self.dpy.create_resource_object("window", wid)
+        g = win.get_geometry()
+        at = win.translate_coords(self.root, 0, 0)
+        return -at.x, -at.y, g.width, g.height
+
     def send_delete_window(self, wid):
         """Asks the window to close, exactly as a window manager's close button."""
         win = self.dpy.create_resource_object("window", wid)
@@ -277,6 +284,15 @@ class Program:
                 return None
             time.sleep(0.1)
         return None
+
+    def wait_gone(self, wid, timeout=10.0):
+        """True once window `wid` is no longer mapped."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if wid not in self.x.mapped_toplevels():
+                return True
+            time.sleep(0.1)
+        return False
 
     def screenshot(self, wid):
         out = subprocess.run(["import", "-silent", "-window", hex(wid), "-depth", "8", "ppm:-"],
