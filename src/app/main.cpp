@@ -4,6 +4,7 @@
 #include "qt_dialogs.h"
 #include "qt_files.h"
 #include "qt_form_host.h"
+#include "qt_idle_trim.h"
 #include "qt_paths.h"
 
 #include <QApplication>
@@ -55,6 +56,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Byteloom"));
     // Lets the desktop match the window to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(BYTELOOM_APP_ID));
+
+    bl::returnFreedMemoryWhenIdle();
 
     bl::QtFormHost host;
     bl::QtDialogs dialogs;
