@@ -1,6 +1,6 @@
 // Seeded random scenarios on the real form: clicks, keys (also while no editor is
 // shown), pastes, paging, jumps, saves, drops through the window and the questions,
-// each step checked against a plain model kept by the test.
+// and Find, each step checked against a plain model kept by the test.
 //
 // BYTELOOM_SCENARIOS sets how many seeds to run (default 300), BYTELOOM_FIRST_SEED
 // the first one (default 1). A failing seed is printed; add it to kRegressionSeeds.
@@ -33,6 +33,44 @@ const std::vector<std::pair<const char*, quint32>> kRegressionSeeds = {
     {"an entry after a modifier click, second seed", 2596},
 };
 
+// What Find says, word for word.
+const QString kNothingToFind = QStringLiteral(
+    "Nothing to find: type hex bytes, as in 4D 5A 90, or text in double quotes, as in \"MZ\".");
+const QString kWrappedAtEnd =
+    QStringLiteral("Search passed the end of the file and went on from the start.");
+const QString kWrappedAtStart =
+    QStringLiteral("Search passed the start of the file and went on from the end.");
+const QString kOnlyMatch =
+    QStringLiteral("Search went round the whole file: this is the only match.");
+
+// A Find query as typed, and the bytes it asks for or the message that refuses it.
+struct FindInput {
+    QString text;
+    QByteArray bytes;
+    QString refusal;
+};
+
+// (An empty box comes of OK on the entry the box starts with, before any query.)
+const FindInput kRefusedInputs[] = {
+    {QStringLiteral("   "), {}, kNothingToFind},
+    {QStringLiteral("\"\""), {}, kNothingToFind},
+    {QStringLiteral("4D5"),
+     {},
+     QStringLiteral("Odd number of hex digits in \"4D5\" at character 1: each byte takes two "
+                    "digits, as in 05 or 4D.")},
+    {QStringLiteral("4D ZZ"),
+     {},
+     QStringLiteral("\"Z\" at character 4 is not a hex digit: hex bytes are written with 0-9 and "
+                    "A-F, and text to find goes in double quotes.")},
+    {QStringLiteral("\"abc"),
+     {},
+     QStringLiteral("The double quote at character 1 has no closing double quote.")},
+    {QStringLiteral(u"\"\u263A\""),
+     {},
+     QStringLiteral(u"\"\u263A\" at character 2 stands for no byte: text in quotes takes the "
+                    u"characters the character column can be typed with.")},
+};
+
 const QString kOverwriteQuestion =
     QStringLiteral("File Already Exists\r\n\r\nAre you sure you wish to overwrite existing file?");
 
@@ -51,7 +89,10 @@ QString actionName(Qt::DropAction a) {
 
 class Scenario {
 public:
-    explicit Scenario(quint32 seed) : seed_(seed), rng_(seed) {}
+    // withFind: Find steps among the others (the regression seeds keep the steps they
+    // were found with).
+    explicit Scenario(quint32 seed, bool withFind = true)
+        : seed_(seed), rng_(seed), withFind_(withFind) {}
 
     // Runs the scenario; returns an empty string, or what diverged and where.
     QString run(int steps);
@@ -77,6 +118,11 @@ private:
     bool saveAs();
     void changeFileBehind();
     void drop();
+    void find();
+    FindInput findInput();
+    // The model's side of a query confirmed in the box, and of a search for it.
+    void found(const FindInput& input, bool forward);
+    void search(bool forward);
     QPoint dropPoint();
     void askAboutUnsaved();
     void answerQuestion(bool yes);
@@ -84,6 +130,8 @@ private:
 
     quint32 seed_;
     QRandomGenerator rng_;
+    bool withFind_;
+    FindInput lastFind_{QString(), {}, kNothingToFind}; // the query confirmed last
     FormFixture f_;
     ScenarioModel m_;
     int files_ = 0;
@@ -135,7 +183,9 @@ void Scenario::step() {
     // typing without seeing that the editor has gone.
     const bool editorWasFocused = m_.focus == Focus::Hex || m_.focus == Focus::Chr;
     const int r = editorLeft_ && chance(50) ? 50 : pick(100);
-    if (r < 3) {
+    if (withFind_ && chance(8)) {
+        find();
+    } else if (r < 3) {
         clickIntoEditor();
     } else if (r < 30) {
         click();
@@ -445,6 +495,124 @@ void Scenario::jump() {
     f_.dialogs.answerInputs({answer});
     last_ += QStringLiteral(": JumpTo \"%1\"").arg(answer);
     m_.setPage(std::min(static_cast<int>(n / 512), m_.maxPage));
+}
+
+// Find: Ctrl+F with a query typed (bytes of the file, other bytes, or input that
+// names nothing to find), with OK on the entry the box starts with, or left by Cancel,
+// Escape or the close button; F3 and Shift+F3, which ask first while there is no
+// query to find. Before a file is loaded nothing asks or moves.
+void Scenario::find() {
+    const int kind = pick(100);
+    const bool loaded = !m_.path.isEmpty();
+    if (kind < 45) {
+        const FindInput input = findInput();
+        last_ = QStringLiteral("Ctrl+F, \"%1\" and OK").arg(input.text);
+        f_.dialogs.answerInputs({input.text});
+        if (loaded) {
+            found(input, true);
+        }
+        f_.form->findFromBox();
+    } else if (kind < 52) {
+        last_ = QStringLiteral("Ctrl+F, OK on \"%1\"").arg(lastFind_.text);
+        f_.dialogs.playAtInputs({UserStep::ok()});
+        if (loaded) {
+            found(lastFind_, true);
+        }
+        f_.form->findFromBox();
+    } else if (kind < 57) {
+        static const UserStep kWaysOut[] = {UserStep::cancel(), UserStep::escape(),
+                                            UserStep::close()};
+        last_ = QStringLiteral("Ctrl+F, then out of the box");
+        f_.dialogs.playAtInputs({kWaysOut[pick(3)]});
+        f_.form->findFromBox();
+    } else {
+        const bool forward = kind < 80;
+        last_ = forward ? QStringLiteral("F3") : QStringLiteral("Shift+F3");
+        if (!lastFind_.refusal.isEmpty()) {
+            const FindInput input = findInput();
+            last_ += QStringLiteral(", asked: \"%1\" and OK").arg(input.text);
+            f_.dialogs.answerInputs({input.text});
+            if (loaded) {
+                found(input, forward);
+            }
+        } else if (loaded) {
+            search(forward);
+        }
+        f_.form->findAgain(forward);
+    }
+    // Before a file is loaded the box never came.
+    f_.dialogs.dropSteps(bl::test::ScriptedDialogs::Kind::Input);
+}
+
+FindInput Scenario::findInput() {
+    const int how = pick(10);
+    if (how >= 8) {
+        return kRefusedInputs[pick(static_cast<int>(std::size(kRefusedInputs)))];
+    }
+    FindInput input;
+    if (how < 6 && m_.length() > 0) {
+        const int start = pick(m_.length());
+        input.bytes = m_.bytes.mid(start, 1 + pick(4));
+    } else {
+        for (int n = 1 + pick(3); n > 0; --n) {
+            input.bytes.append(static_cast<char>(pick(256)));
+        }
+    }
+    // As text in quotes when every byte has a character there, else as hex.
+    const auto quotable = [](unsigned char b) {
+        return (b >= 0x20 && b < 0x7F && b != '"') || b >= 192;
+    };
+    if (chance(50) && std::all_of(input.bytes.begin(), input.bytes.end(), [&](char b) {
+            return quotable(static_cast<unsigned char>(b));
+        })) {
+        input.text = QStringLiteral("\"");
+        for (const char b : input.bytes) {
+            const auto u = static_cast<unsigned char>(b);
+            input.text += u < 128 ? QString(QChar(u)) : bl::test::displayText(u);
+        }
+        input.text += QLatin1Char('"');
+    } else {
+        const bool blanks = chance(60);
+        const bool lower = chance(30);
+        for (const char b : input.bytes) {
+            if (blanks && !input.text.isEmpty()) {
+                input.text += QLatin1Char(' ');
+            }
+            const QString pair = bl::test::hexText(static_cast<unsigned char>(b));
+            input.text += lower ? pair.toLower() : pair;
+        }
+    }
+    if (chance(10)) {
+        input.text = QStringLiteral("  ") + input.text + QLatin1Char(' ');
+    }
+    return input;
+}
+
+void Scenario::found(const FindInput& input, bool forward) {
+    lastFind_ = input;
+    if (!input.refusal.isEmpty()) {
+        m_.messages << input.refusal;
+        return;
+    }
+    search(forward);
+}
+
+void Scenario::search(bool forward) {
+    const int from = m_.selectedOnPage();
+    const ScenarioModel::FoundAt hit = m_.find(lastFind_.bytes, forward);
+    if (hit.offset < 0) {
+        m_.messages << QStringLiteral("Not found: ") + lastFind_.text.trimmed();
+        return;
+    }
+    last_ += QStringLiteral(", found at %1%2")
+                 .arg(hit.offset)
+                 .arg(hit.wrapped ? QStringLiteral(" (wrapped)") : QString());
+    m_.showHit(hit.offset);
+    if (hit.wrapped) {
+        m_.messages << (hit.offset == from ? kOnlyMatch
+                        : forward          ? kWrappedAtEnd
+                                           : kWrappedAtStart);
+    }
 }
 
 // Scripts the save dialog of Save As; returns whether the document is then saved.
@@ -804,7 +972,7 @@ void RandomScenarios::regressions_data() {
 
 void RandomScenarios::regressions() {
     QFETCH(quint32, seed);
-    Scenario s(seed);
+    Scenario s(seed, false);
     const QString failure = s.run(60);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }

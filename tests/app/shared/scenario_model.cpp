@@ -2,6 +2,9 @@
 
 #include "code_pages.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace bl::test {
 
 namespace {
@@ -286,6 +289,46 @@ void ScenarioModel::hideEditors() {
     if (focus == Focus::Hex || focus == Focus::Chr) {
         focus = Focus::ScrollBar;
     }
+}
+
+ScenarioModel::FoundAt ScenarioModel::find(const QByteArray& pattern, bool forward) const {
+    const auto at = [&](int i) {
+        return i >= 0 && i + pattern.size() <= bytes.size() &&
+               std::equal(pattern.begin(), pattern.end(), bytes.begin() + i);
+    };
+    const int from = selectedOnPage() >= 0 ? selectedOnPage() + (forward ? 1 : 0) : top();
+    // Every offset once, in the search's order; those after going round are wrapped.
+    std::vector<std::pair<int, bool>> order;
+    if (forward) {
+        for (int i = from; i < length(); ++i) {
+            order.emplace_back(i, false);
+        }
+        for (int i = 0; i < from; ++i) {
+            order.emplace_back(i, true);
+        }
+    } else {
+        for (int i = from - 1; i >= 0; --i) {
+            order.emplace_back(i, false);
+        }
+        for (int i = length() - 1; i >= from; --i) {
+            order.emplace_back(i, true);
+        }
+    }
+    for (const auto& [i, wrapped] : order) {
+        if (at(i)) {
+            return {i, wrapped};
+        }
+    }
+    return {};
+}
+
+void ScenarioModel::showHit(int offset) {
+    if (selected >= 0 && selected / 512 != offset / 512) {
+        selected = -1;
+    }
+    setPage(offset / 512);
+    const int d = offset - top();
+    mouseDown(true, false, 0, d / 16, d % 16);
 }
 
 bool messageMatches(const QString& expected, const QString& shown) {

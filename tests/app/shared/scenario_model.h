@@ -77,6 +77,18 @@ struct ScenarioModel {
     void pageKey(bool down);
     void hideEditors();
 
+    // Find. The selected byte counts while it is on the page shown; the search starts
+    // after it (forward) or before it (backward), else at the page's top, and tries
+    // every offset once, going round the file's end. The hit is shown as a plain press
+    // on its hex cell after its page, a selection on another page forgotten first.
+    struct FoundAt {
+        int offset = -1; // -1: nowhere
+        bool wrapped = false;
+    };
+    int selectedOnPage() const { return selected >= 0 && onPage(selected) ? selected : -1; }
+    FoundAt find(const QByteArray& pattern, bool forward) const;
+    void showHit(int offset);
+
     // Saving to a file: true when it worked; a failed save says why and keeps the edits.
     bool save(const QString& file);
     void saved(const QString& file);
