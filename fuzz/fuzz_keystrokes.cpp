@@ -14,6 +14,7 @@
 #include "fake_files.h"
 #include "frm_byteloom.h"
 #include "hex_text.h"
+#include "history_model.h"
 #include "scripted_dialogs.h"
 
 #include <QString>
@@ -122,16 +123,33 @@ struct Model {
     bool loaded = false;
     QString path;
     FileBytes bytes;
-    std::vector<QString> lists;
+    bl::test::HistoryModel history;
     bool changed = false;
 
     void load(const QString& p, const FileBytes& b) {
         loaded = true;
         path = p;
         bytes = b;
-        lists.assign(static_cast<std::size_t>(lastPage(static_cast<std::int64_t>(b.size()))) + 1,
-                     QString());
+        history.load();
         changed = false;
+    }
+    void commit(std::int64_t offset, std::uint8_t value, bool charColumn) {
+        auto& byte = bytes[static_cast<std::size_t>(offset)];
+        history.record(static_cast<int>(offset), byte, value, charColumn);
+        byte = value;
+        changed = history.changed();
+    }
+    void saved() {
+        history.save();
+        changed = false;
+    }
+    // A page's change list as the form writes it ("5,17,5,").
+    QString list(std::int32_t page) const {
+        QString text;
+        for (const int offset : history.pageList(page)) {
+            text += QString::number(offset) + QLatin1Char(',');
+        }
+        return text;
     }
 };
 
@@ -368,7 +386,7 @@ void Driver::afterPageChange(const Before& b, int newValue) {
     EXPECT(w_.pic.clears() > b.clears, QStringLiteral("a new page was not drawn"));
     EXPECT(!w_.txtEdit.isVisible() && !w_.txtChr.isVisible(),
            QStringLiteral("an editor stayed open over a new page"));
-    const QString& list = m_.lists[static_cast<std::size_t>(newValue)];
+    const QString list = m_.list(newValue);
     std::int32_t selected = b.selected;
     if (!list.isEmpty()) {
         const QStringList items = list.split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -389,10 +407,7 @@ void Driver::afterWrites(const Before& b) {
         EXPECT(w_.files.writes[i].bytes == m_.bytes,
                QStringLiteral("the file written does not hold the document"));
     }
-    m_.changed = false;
-    for (QString& list : m_.lists) {
-        list.clear();
-    }
+    m_.saved();
 }
 
 void Driver::afterLoadAttempt(const Before& b, const QString& path) {
@@ -553,10 +568,10 @@ void Driver::checkInvariants(const Before& b, bool final) {
     checkBytes(final);
     EXPECT(st.FileChanged == m_.changed,
            QStringLiteral("FileChanged is %1, %2 due").arg(st.FileChanged).arg(m_.changed));
-    for (std::size_t p = 0; p < m_.lists.size(); ++p) {
-        const QString listed = st.History.pageChanges(static_cast<std::int32_t>(p));
-        EXPECT(listed == m_.lists[p],
-               QStringLiteral("page %1 lists \"%2\", \"%3\" due").arg(p).arg(listed, m_.lists[p]));
+    for (std::int32_t p = 0; p <= lastPage(length()); ++p) {
+        const QString listed = st.History.pageChanges(p);
+        EXPECT(listed == m_.list(p),
+               QStringLiteral("page %1 lists \"%2\", \"%3\" due").arg(p).arg(listed, m_.list(p)));
         if (listed.isEmpty()) {
             continue;
         }
@@ -736,10 +751,7 @@ void Driver::typeOrPaste(int kind) {
                QStringLiteral("wrong messages for an entry on a byte off the page"));
         return;
     }
-    m_.changed = true;
-    m_.bytes[static_cast<std::size_t>(sel)] = *value;
-    m_.lists[static_cast<std::size_t>(w_.scroll.value())] +=
-        QString::number(sel) + QLatin1Char(',');
+    m_.commit(sel, *value, !hex);
 
     const std::int64_t next = sel + 1;
     const FormState& st = w_.form.state();

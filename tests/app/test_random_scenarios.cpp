@@ -1,6 +1,6 @@
 // Seeded random scenarios on the real form: clicks, keys (also while no editor is
-// shown), pastes, paging, jumps, saves, drops through the window and the questions,
-// and Find, each step checked against a plain model kept by the test.
+// shown), pastes, paging, jumps, saves, undo and redo, drops through the window and
+// the questions, and Find, each step checked against a plain model kept by the test.
 //
 // BYTELOOM_SCENARIOS sets how many seeds to run (default 300), BYTELOOM_FIRST_SEED
 // the first one (default 1). A failing seed is printed; add it to kRegressionSeeds.
@@ -111,6 +111,7 @@ private:
     void strayKey();
     void modifiedKey();
     void paste();
+    void undoRedo();
     void scroll();
     void prepare(int index);
     void command(int index);
@@ -189,8 +190,10 @@ void Scenario::step() {
         clickIntoEditor();
     } else if (r < 30) {
         click();
-    } else if (r < 70) {
+    } else if (r < 60) {
         typeKey();
+    } else if (r < 70) {
+        undoRedo();
     } else if (r < 75) {
         paste();
     } else if (r < 83) {
@@ -420,6 +423,18 @@ void Scenario::paste() {
     } else {
         m_.pasteChar(text);
     }
+}
+
+// Undo or redo, wherever the focus is; more undos than redos.
+void Scenario::undoRedo() {
+    const bool back = chance(60);
+    last_ = back ? QStringLiteral("undo") : QStringLiteral("redo");
+    if (back) {
+        f_.form->undo();
+    } else {
+        f_.form->redo();
+    }
+    m_.undoRedo(back);
 }
 
 void Scenario::scroll() {
@@ -886,16 +901,28 @@ QString Scenario::check(const QString& what) {
                         .arg(m_.page)
                         .arg(m_.maxPage));
     }
-    for (size_t p = 0; p < m_.lists.size(); ++p) {
-        QString expected;
-        for (int o : m_.lists[p]) {
-            expected += QString::number(o) + QLatin1Char(',');
+    const auto asText = [](const std::vector<int>& offsets) {
+        QString text;
+        for (int o : offsets) {
+            text += QString::number(o) + QLatin1Char(',');
         }
-        const QString listed = f_.changes(static_cast<int>(p));
+        return text;
+    };
+    for (int p = 0; p <= m_.maxPage; ++p) {
+        const QString listed = f_.changes(p);
+        const QString expected = asText(m_.listOf(p));
         if (listed != expected) {
             return fail(QStringLiteral("page %1 lists \"%2\", expected \"%3\"")
                             .arg(p)
                             .arg(listed, expected));
+        }
+        // With no undo or redo since the last save or load, the lists as they always
+        // were: the commits made while the page was shown.
+        const QString byCommits = asText(m_.commitLists[static_cast<size_t>(p)]);
+        if (!m_.history.stepped() && listed != byCommits) {
+            return fail(QStringLiteral("page %1 lists \"%2\", its commits \"%3\"")
+                            .arg(p)
+                            .arg(listed, byCommits));
         }
     }
     const auto editorDiffers = [](QLineEdit* w, const bl::TextBox& box, const EditorModel& e,

@@ -31,7 +31,8 @@ void ScenarioModel::load(const QString& file) {
     path = file;
     bytes = disk.at(file);
     maxPage = (length() + 511) / 512 - 1;
-    lists.assign(static_cast<size_t>(maxPage) + 1, {});
+    history.load();
+    commitLists.assign(static_cast<size_t>(maxPage) + 1, {});
     changed = false;
     hideEditors();
     selected = -1;
@@ -44,7 +45,7 @@ void ScenarioModel::drawPage() {
     hideEditors();
     hexYellow.clear();
     charYellow.clear();
-    for (int offset : lists[static_cast<size_t>(page)]) {
+    for (int offset : listOf(page)) {
         selectByte(offset, true);
     }
 }
@@ -226,14 +227,16 @@ void ScenarioModel::commitHex() {
     }
     const QString t = hex.text.toUpper();
     const int s = selected = covered; // the byte under the editor
-    changed = true;
-    lists[static_cast<size_t>(page)].push_back(s);
+    const auto value = static_cast<std::uint8_t>(t.toInt(nullptr, 16));
+    history.record(s, byte(s), value, false);
+    changed = history.changed();
+    commitLists[static_cast<size_t>(page)].push_back(s);
     if (!charCellOf(s)) {
         return;
     }
     charYellow.insert(s);
     hexYellow.insert(covered);
-    bytes[covered] = static_cast<char>(t.toInt(nullptr, 16));
+    bytes[covered] = static_cast<char>(value);
     if (!hexCellOf(s + 1)) {
         return;
     }
@@ -262,8 +265,9 @@ void ScenarioModel::commitChar() {
     if (!hexCellOf(s)) {
         return;
     }
-    changed = true;
-    lists[static_cast<size_t>(page)].push_back(s);
+    history.record(s, byte(s), *code, true);
+    changed = history.changed();
+    commitLists[static_cast<size_t>(page)].push_back(s);
     if (chr.row < 32 && chr.col < 16) {
         charYellow.insert(covered);
     }
@@ -282,6 +286,27 @@ void ScenarioModel::pageKey(bool down) {
     } else if (down && page != maxPage) {
         setPage(page + 1);
     }
+}
+
+void ScenarioModel::undoRedo(bool back) {
+    if (path.isEmpty()) {
+        return;
+    }
+    const std::optional<HistoryModel::Step> step = back ? history.undo() : history.redo();
+    if (!step) {
+        return;
+    }
+    bytes[step->offset] = static_cast<char>(step->value);
+    changed = history.changed();
+    // The byte's page is turned to, or the page shown drawn again.
+    page = step->offset / 512;
+    drawPage();
+    const int d = step->offset - top();
+    mouseDown(true, true, step->charColumn ? 1 : 0, d / 16, d % 16);
+}
+
+std::vector<int> ScenarioModel::listOf(int p) const {
+    return history.pageList(p);
 }
 
 void ScenarioModel::hideEditors() {
@@ -356,8 +381,9 @@ bool ScenarioModel::save(const QString& file) {
 void ScenarioModel::saved(const QString& file) {
     disk[file] = bytes;
     path = file;
-    changed = false;
-    for (auto& list : lists) {
+    history.save();
+    changed = history.changed();
+    for (auto& list : commitLists) {
         list.clear();
     }
     drawPage();

@@ -1,9 +1,12 @@
 #pragma once
 // A plain model of what the editor must do, kept by the random scenario test
-// beside the real form: the document, the files on disk, the change lists, the
-// selection, both editors and which cells of the page shown are painted yellow.
+// beside the real form: the document, the files on disk, the undo history with the
+// change lists, the selection, both editors and which cells of the page shown are
+// painted yellow.
 // It knows the dump layout by its own arithmetic (rows of 16, 9-point rows,
 // hex cells from x = 54 every 18 points, character cells from x = 360 every 6).
+#include "history_model.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -28,7 +31,11 @@ struct ScenarioModel {
     QString path;
     QByteArray bytes;
     bool changed = false;
-    std::vector<std::vector<int>> lists;
+    HistoryModel history;
+    // Each page's list by the rule that held before undo existed: the offsets committed
+    // while it was shown, repeats kept, emptied by a save or a load. With no undo or
+    // redo since the last save or load the history's lists must be these.
+    std::vector<std::vector<int>> commitLists;
     int selected = -1;
     int page = 0;
     int maxPage = 0;
@@ -76,6 +83,10 @@ struct ScenarioModel {
     // Page Up/Down in the hex editor, and the scroll bar's own keys that turn one page.
     void pageKey(bool down);
     void hideEditors();
+    // Undo (back) or redo: with a step, the byte's page drawn and its editor opened.
+    void undoRedo(bool back);
+    // The change list the form must show for a page.
+    std::vector<int> listOf(int page) const;
 
     // Find. The selected byte counts while it is on the page shown; the search starts
     // after it (forward) or before it (backward), else at the page's top, and tries
