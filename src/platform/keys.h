@@ -6,6 +6,7 @@ namespace bl {
 
 inline constexpr int kKeyApps = 93; // the Menu key
 inline constexpr int kKeyF1 = 112;
+inline constexpr int kKeyF3 = 114;
 inline constexpr int kKeyF10 = 121;
 
 struct KeyChord {

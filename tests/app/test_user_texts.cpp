@@ -20,6 +20,9 @@ enum class Scene {
     MenuKeys,
     KeyList,
     OpenDialog,
+    FindNotFound,
+    FindRefused,
+    FindWrapped,
     QuestionAtClose,
     QuestionAtDrop,
     JumpTo,
@@ -132,6 +135,28 @@ QStringList play(Scene scene, FormFixture& f, QString& path) {
         f.dialogs.answerOpenDialogs({bl::FileDialogAnswer{}});
         f.pressKey(Qt::Key_O, Qt::ControlModifier);
         return dialogTexts(f);
+    case Scene::FindNotFound:
+        f.load(FormFixture::counting(1000));
+        f.dialogs.answerInputs({QStringLiteral("4D 5A 90")});
+        f.pressKey(Qt::Key_F, Qt::ControlModifier);
+        return dialogTexts(f);
+    case Scene::FindRefused:
+        f.load(FormFixture::counting(1000));
+        f.dialogs.answerInputs({QStringLiteral("4D5")});
+        f.pressKey(Qt::Key_F, Qt::ControlModifier);
+        return dialogTexts(f);
+    case Scene::FindWrapped: {
+        // 00 01 lies at 0, 256, 512 and 768; F3 asks first, then finds 512 after byte
+        // 300, 768, and 0 after going round the end; Shift+F3 goes round the start.
+        f.load(FormFixture::counting(1000));
+        f.clickByte(300);
+        f.dialogs.answerInputs({QStringLiteral("00 01")});
+        f.pressKey(Qt::Key_F3);
+        f.pressKey(Qt::Key_F3);
+        f.pressKey(Qt::Key_F3);
+        f.pressKey(Qt::Key_F3, Qt::ShiftModifier);
+        return dialogTexts(f);
+    }
     case Scene::QuestionAtClose:
         f.load(FormFixture::counting(600));
         edit(f, 3, QStringLiteral("33"));
@@ -237,6 +262,9 @@ void UserTexts::texts_data() {
                        "Ctrl+Shift+S: Save As (write it under a new name)\r\n"
                        "Ctrl+G: JumpTo Offset (show the page that holds a hex offset)\r\n"
                        "Menu or Shift+F10: the menu, at the selected byte\r\n"
+                       "Ctrl+F: Find hex bytes (4D 5A 90) or \"text\", after the selected byte\r\n"
+                       "F3: Find the next match, round the file's end\r\n"
+                       "Shift+F3: Find the match before, round the file's start\r\n"
                        "F1: these keys\r\n"
                        "\r\n"
                        "In the hex editor:\r\n"
@@ -254,6 +282,27 @@ void UserTexts::texts_data() {
         << Scene::OpenDialog
         << QStringList{"dialog title: Open File", "filter: All Files (*.*) | *.*",
                        "default extension: "};
+    const QString findPrompt = QStringLiteral("prompt: Find hex bytes (4D 5A 90) or \"text\":");
+    QTest::newRow("Find (Ctrl+F), not found")
+        << Scene::FindNotFound
+        << QStringList{findPrompt, "title: Byteloom", "message: Not found: 4D 5A 90",
+                       "title: Byteloom", "buttons: 64"};
+    QTest::newRow("Find (Ctrl+F), refused input")
+        << Scene::FindRefused
+        << QStringList{findPrompt, "title: Byteloom",
+                       "message: Odd number of hex digits in \"4D5\" at character 1: each byte "
+                       "takes two digits, as in 05 or 4D.",
+                       "title: Byteloom", "buttons: 48"};
+    QTest::newRow("Find again round the file's end (F3, Shift+F3)")
+        << Scene::FindWrapped
+        << QStringList{findPrompt,
+                       "title: Byteloom",
+                       "message: Search passed the end of the file and went on from the start.",
+                       "title: Byteloom",
+                       "buttons: 64",
+                       "message: Search passed the start of the file and went on from the end.",
+                       "title: Byteloom",
+                       "buttons: 64"};
     const QStringList question{
         "message: File been changed since last save, would you like to save it now?",
         "title: Byteloom", "buttons: 68"};

@@ -37,22 +37,28 @@ FileBytes document() {
     return b;
 }
 
-// The user's ways in: Ctrl+F with what is then typed into the box and OK, Ctrl+F
-// with another step at the box, F3 and Shift+F3.
+// The user's ways in, pressed where the keyboard focus is: Ctrl+F with what is then
+// typed into the box and OK, Ctrl+F with another step at the box, F3 and Shift+F3.
+void ctrlF(FakeForm& f) {
+    f.key('F', kCtrlMask, 0x06);
+}
 void ctrlF(FakeForm& f, const QString& typed) {
     f.dialogs.answerInputs({typed});
-    f.form.findFromBox();
+    ctrlF(f);
 }
 void ctrlF(FakeForm& f, const UserStep& step) {
     f.dialogs.playAtInputs({step});
-    f.form.findFromBox();
+    ctrlF(f);
 }
 void f3(FakeForm& f) {
-    f.form.findAgain(true);
+    f.key(kKeyF3);
 }
 void shiftF3(FakeForm& f) {
-    f.form.findAgain(false);
+    f.key(kKeyF3, kShiftMask);
 }
+
+// Where the keyboard focus is when the keys come.
+enum class Place { HexEditor, CharEditor, ScrollBar, Window };
 
 // The hex editor as it lies over a byte of the page shown.
 QString editorOver(std::int64_t offset, const QString& text) {
@@ -70,6 +76,8 @@ class TestFind : public QObject {
 private slots:
     void find_data();
     void find();
+    void keysFromEveryPlace_data();
+    void keysFromEveryPlace();
     void messageBoxes();
     void findsTheBytesAsEdited();
     void lastPageOfTheLargestFile();
@@ -349,6 +357,64 @@ void TestFind::find() {
     QCOMPARE(f.firstWrongHexCell(), -1);
 }
 
+// Ctrl+F, F3 and Shift+F3 are the window's: from either editor (a half-typed entry in
+// it), the scroll bar or the window they find, and no editor sees them.
+void TestFind::keysFromEveryPlace_data() {
+    QTest::addColumn<int>("place");
+    QTest::addColumn<int>("firstHit");
+    QTest::newRow("hex editor on byte 2, a digit typed") << static_cast<int>(Place::HexEditor) << 5;
+    QTest::newRow("character editor on byte 2") << static_cast<int>(Place::CharEditor) << 5;
+    QTest::newRow("scroll bar, tabbed to from byte 6") << static_cast<int>(Place::ScrollBar) << 700;
+    QTest::newRow("window, nothing opened") << static_cast<int>(Place::Window) << 5;
+}
+
+void TestFind::keysFromEveryPlace() {
+    QFETCH(int, place);
+    QFETCH(int, firstHit);
+    FakeForm f(document());
+    switch (static_cast<Place>(place)) {
+    case Place::HexEditor:
+        f.pressHex(2);
+        f.type(QStringLiteral("7"));
+        break;
+    case Place::CharEditor:
+        f.pressChar(2);
+        break;
+    case Place::ScrollBar:
+        f.pressHex(6);
+        f.scroll.setFocus();
+        break;
+    case Place::Window:
+        break;
+    }
+    int editorKeys = 0;
+    for (FakeTextBox* box : {&f.txtEdit, &f.txtChr}) {
+        auto press = box->keyPress;
+        box->keyPress = [press, &editorKeys](int& code) {
+            ++editorKeys;
+            press(code);
+        };
+        auto down = box->keyDown;
+        box->keyDown = [down, &editorKeys](int code, int shift) {
+            ++editorKeys;
+            if (down) {
+                down(code, shift);
+            }
+        };
+    }
+    ctrlF(f, QStringLiteral("4D 5A"));
+    QCOMPARE(f.selected(), firstHit);
+    QCOMPARE(f.hexEditor(), editorOver(firstHit, QStringLiteral("4D")));
+    QCOMPARE(f.focused(), QStringLiteral("hex"));
+    f3(f);
+    QCOMPARE(f.selected(), firstHit == 5 ? 700 : 1998);
+    shiftF3(f);
+    QCOMPARE(f.selected(), firstHit);
+    QCOMPARE(editorKeys, 0);
+    QVERIFY(f.messages().isEmpty());
+    QCOMPARE(f.bytes(), document());
+}
+
 // The boxes themselves: the prompt and title, the entry each starts with, and the
 // buttons and icons of the messages.
 void TestFind::messageBoxes() {
@@ -422,9 +488,10 @@ void TestFind::lastPageOfTheLargestFile() {
 void TestFind::noFileLoaded() {
     FakeForm f;
     f.dialogs.answerInputs({QStringLiteral("4D 5A")});
-    f.form.findFromBox();
+    ctrlF(f);
     f3(f);
     shiftF3(f);
+    f.form.findFromBox();
     f.form.find(QStringLiteral("4D 5A"));
     QVERIFY(f.dialogs.calls().empty());
     QCOMPARE(f.scroll.isVisible(), false);

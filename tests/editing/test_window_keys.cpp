@@ -67,6 +67,9 @@ const Press kMenuKey{kKeyApps, 0, 0};
 const Press kShiftF10{kKeyF10, kShiftMask, 0};
 const Press kF1{kKeyF1, 0, 0};
 const Press kCtrlZ{'Z', kKeyCtrl, 0x1A};
+const Press kCtrlF{'F', kKeyCtrl, 0x06};
+const Press kF3{kKeyF3, 0, 0};
+const Press kShiftF3{kKeyF3, kShiftMask, 0};
 
 using Script = std::function<void(FakeForm&)>;
 
@@ -127,6 +130,7 @@ std::vector<Row> table() {
          nothing(),
          {}},
         {"F1", State::NoFile, window, {kF1}, okAtTheBox(), {keyList}},
+        {"Ctrl+F, F3, Shift+F3", State::NoFile, window, {kCtrlF, kF3, kShiftF3}, nothing(), {}},
 
         {"Ctrl+O, a file chosen",
          State::Clean,
@@ -200,6 +204,22 @@ std::vector<Row> table() {
          },
          {atByte5, "input box", "page 1"}},
         {"F1", State::Clean, kEditing, {kF1}, okAtTheBox(), {keyList}},
+        // Find moves nothing when it finds nothing (its hits: test_find).
+        {"Ctrl+F, bytes found nowhere",
+         State::Clean,
+         kEditing,
+         {kCtrlF},
+         [](FakeForm& f) {
+             f.dialogs.answerInputs({QStringLiteral("4D 5A 90")});
+             f.dialogs.playAtNotices({UserStep::ok()});
+         },
+         {"input box", "message: Not found: 4D 5A 90"}},
+        {"F3 with no query yet: the Find box, Cancel",
+         State::Clean,
+         kEditing,
+         {kF3},
+         [](FakeForm& f) { f.dialogs.playAtInputs({UserStep::cancel()}); },
+         {"input box"}},
 
         // Unsaved edits: the question comes once a file is chosen, as at a drop.
         {"Ctrl+O, a file chosen, No",
@@ -246,6 +266,12 @@ std::vector<Row> table() {
          [](FakeForm& f) { f.menu.answers = {0}; },
          {atByte5, savedEdit}},
         {"F1", State::Edited, kAtByte5, {kF1}, okAtTheBox(), {keyList, unsaved}},
+        {"Shift+F3 with no query yet: the Find box, Escape",
+         State::Edited,
+         kAtByte5,
+         {kShiftF3},
+         [](FakeForm& f) { f.dialogs.playAtInputs({UserStep::escape()}); },
+         {"input box", unsaved}},
         // Not a window key (yet): the editors pass it by, and nothing happens.
         {"Ctrl+Z", State::Edited, kAtByte5, {kCtrlZ}, nothing(), {unsaved}, false},
     };

@@ -55,9 +55,10 @@ struct Key {
 // The window's command keys in these rows (the form sets its own; the window takes
 // whatever it is given).
 const std::vector<KeyChord> kCommandKeys = {
-    {'O', kCtrlMask}, {'S', kCtrlMask}, {'S', kCtrlMask | kShiftMask},
-    {'G', kCtrlMask}, {kKeyApps, 0},    {kKeyF10, kShiftMask},
-    {kKeyF1, 0},
+    {'O', kCtrlMask},     {'S', kCtrlMask}, {'S', kCtrlMask | kShiftMask},
+    {'G', kCtrlMask},     {kKeyApps, 0},    {kKeyF10, kShiftMask},
+    {kKeyF1, 0},          {'F', kCtrlMask}, {kKeyF3, 0},
+    {kKeyF3, kShiftMask},
 };
 
 struct Row {
@@ -77,9 +78,13 @@ const std::vector<Row>& rows() {
         {{"Menu", kKeyApps, Qt::Key_Menu, 0, 0}, true, {}, {}},
         {{"Shift+F10", kKeyF10, Qt::Key_F10, kShiftMask, 0}, true, {}, {}},
         {{"F1", kKeyF1, Qt::Key_F1, 0, 0}, true, {}, {}},
+        {{"Ctrl+F", 'F', Qt::Key_F, kCtrlMask, 0x06}, true, {}, {}},
+        {{"F3", kKeyF3, Qt::Key_F3, 0, 0}, true, {}, {}},
+        {{"Shift+F3", kKeyF3, Qt::Key_F3, kShiftMask, 0}, true, {}, {}},
         // Not command keys: the modifiers must be the ones set, and other keys go on
         // to the editor as ever (a full editor takes no character).
         {{"Shift+F1", kKeyF1, Qt::Key_F1, kShiftMask, 0}, false, {{kKeyF1, kShiftMask}}, {}},
+        {{"Ctrl+F3", kKeyF3, Qt::Key_F3, kCtrlMask, 0}, false, {{kKeyF3, kCtrlMask}}, {}},
         {{"Ctrl+Alt+S", 'S', Qt::Key_S, kCtrlMask | kAltMask, 0x13},
          false,
          {{'S', kCtrlMask | kAltMask}},

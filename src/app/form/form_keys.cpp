@@ -71,6 +71,12 @@ QString commandHelp(FormCommand command) {
         return QStringLiteral("JumpTo Offset (show the page that holds a hex offset)");
     case FormCommand::Menu:
         return QStringLiteral("the menu, at the selected byte");
+    case FormCommand::Find:
+        return QStringLiteral("Find hex bytes (4D 5A 90) or \"text\", after the selected byte");
+    case FormCommand::FindNext:
+        return QStringLiteral("Find the next match, round the file's end");
+    case FormCommand::FindPrevious:
+        return QStringLiteral("Find the match before, round the file's start");
     case FormCommand::KeyList:
         return QStringLiteral("these keys");
     }

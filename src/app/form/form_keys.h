@@ -18,8 +18,11 @@ enum class FormCommand {
     SaveChanges, // the popup menu's commands, 0 to 2
     SaveAs,
     JumpTo,
-    Menu,    // the popup menu at the selected byte
-    KeyList, // the box that lists every key
+    Menu,         // the popup menu at the selected byte
+    Find,         // the Find box, then the first match after the selected byte
+    FindNext,     // the last query found again, forward
+    FindPrevious, // and backward
+    KeyList,      // the box that lists every key
 };
 
 struct KeyBinding {
@@ -28,8 +31,8 @@ struct KeyBinding {
 };
 
 // The window's keys. A key is one row; the list of keys shows the commands in the
-// order of their first row, the keys of one command on its line. The undo, redo
-// and find keys belong before KeyList, once their commands exist.
+// order of their first row, the keys of one command on its line. The undo and redo
+// keys belong before KeyList, once their commands exist.
 inline constexpr std::array kKeyBindings{
     KeyBinding{{'O', kCtrlMask}, FormCommand::Open},
     KeyBinding{{'S', kCtrlMask}, FormCommand::SaveChanges},
@@ -37,6 +40,9 @@ inline constexpr std::array kKeyBindings{
     KeyBinding{{'G', kCtrlMask}, FormCommand::JumpTo},
     KeyBinding{{kKeyApps, 0}, FormCommand::Menu},
     KeyBinding{{kKeyF10, kShiftMask}, FormCommand::Menu},
+    KeyBinding{{'F', kCtrlMask}, FormCommand::Find},
+    KeyBinding{{kKeyF3, 0}, FormCommand::FindNext},
+    KeyBinding{{kKeyF3, kShiftMask}, FormCommand::FindPrevious},
     KeyBinding{{kKeyF1, 0}, FormCommand::KeyList},
 };
 

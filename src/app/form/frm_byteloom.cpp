@@ -206,7 +206,7 @@ void FrmByteloom::Form_KeyCommand(KeyChord key) {
 
 void FrmByteloom::runCommand(FormCommand command) {
     // Before a file is loaded the menu's commands do nothing, as the right-click
-    // menu does not open then.
+    // menu does not open then; neither does Find.
     switch (command) {
     case FormCommand::Open:
         openFile();
@@ -230,6 +230,15 @@ void FrmByteloom::runCommand(FormCommand command) {
         if (context_.fileLoaded()) {
             menuFromKeyboard();
         }
+        break;
+    case FormCommand::Find:
+        findFromBox(true);
+        break;
+    case FormCommand::FindNext:
+        findAgain(true);
+        break;
+    case FormCommand::FindPrevious:
+        findAgain(false);
         break;
     case FormCommand::KeyList:
         showKeyList();
