@@ -1,6 +1,8 @@
 // Seeded random scenarios on the real form: clicks, keys (also while no editor is
-// shown), pastes, paging, jumps, saves, undo and redo, drops through the window and
-// the questions, and Find, each step checked against a plain model kept by the test.
+// shown), pastes, paging, jumps, saves, undo and redo, drops through the window, the
+// window's keys (the menu's commands by their keys and through the menu of the Menu
+// key and Shift+F10, Ctrl+O through the open dialog, F1), Find and the questions,
+// each step checked against a plain model kept by the test.
 //
 // BYTELOOM_SCENARIOS sets how many seeds to run (default 300), BYTELOOM_FIRST_SEED
 // the first one (default 1). A failing seed is printed; add it to kRegressionSeeds.
@@ -89,10 +91,11 @@ QString actionName(Qt::DropAction a) {
 
 class Scenario {
 public:
-    // withFind: Find steps among the others (the regression seeds keep the steps they
-    // were found with).
-    explicit Scenario(quint32 seed, bool withFind = true)
-        : seed_(seed), rng_(seed), withFind_(withFind) {}
+    // laterSteps: the steps added after the regression seeds were found (Find, the
+    // window's keys) among the others; the regression seeds keep the steps they were
+    // found with.
+    explicit Scenario(quint32 seed, bool laterSteps = true)
+        : seed_(seed), rng_(seed), laterSteps_(laterSteps) {}
 
     // Runs the scenario; returns an empty string, or what diverged and where.
     QString run(int steps);
@@ -115,6 +118,8 @@ private:
     void scroll();
     void prepare(int index);
     void command(int index);
+    void openFromDialog();
+    void keyList();
     void jump();
     bool saveAs();
     void changeFileBehind();
@@ -131,7 +136,7 @@ private:
 
     quint32 seed_;
     QRandomGenerator rng_;
-    bool withFind_;
+    bool laterSteps_;
     FindInput lastFind_{QString(), {}, kNothingToFind}; // the query confirmed last
     FormFixture f_;
     ScenarioModel m_;
@@ -184,7 +189,7 @@ void Scenario::step() {
     // typing without seeing that the editor has gone.
     const bool editorWasFocused = m_.focus == Focus::Hex || m_.focus == Focus::Chr;
     const int r = editorLeft_ && chance(50) ? 50 : pick(100);
-    if (withFind_ && chance(8)) {
+    if (laterSteps_ && chance(8)) {
         find();
     } else if (r < 3) {
         clickIntoEditor();
@@ -202,8 +207,12 @@ void Scenario::step() {
         command(pick(3));
     } else if (r < 93) {
         changeFileBehind();
-    } else {
+    } else if (!laterSteps_ || r < 97) {
         drop();
+    } else if (r < 99) {
+        openFromDialog();
+    } else {
+        keyList();
     }
     editorLeft_ = editorWasFocused && m_.focus == Focus::ScrollBar;
 }
@@ -481,15 +490,84 @@ void Scenario::prepare(int index) {
     }
 }
 
-// A menu command run directly.
+// A menu command run directly, by its key where the focus is (Ctrl+S, Ctrl+Shift+S,
+// Ctrl+G), or chosen in the menu that the Menu key or Shift+F10 opens. Before a file
+// the keys do nothing, as the right-click menu does not open then.
 void Scenario::command(int index) {
+    static const std::pair<Qt::KeyboardModifiers, Qt::Key> kCommandKeys[] = {
+        {Qt::ControlModifier, Qt::Key_S},
+        {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S},
+        {Qt::ControlModifier, Qt::Key_G}};
+    const int way = laterSteps_ ? pick(4) : 0; // directly, its key, the Menu key, Shift+F10
     last_ = QStringLiteral("command %1").arg(index);
-    if (m_.path.isEmpty()) {
+    if (way == 0 && m_.path.isEmpty()) {
         last_ += QStringLiteral(" skipped");
         return;
     }
-    prepare(index);
-    f_.form->mnuOption_Click(index);
+    last_ += way == 0   ? QString()
+             : way == 1 ? QStringLiteral(" by its key")
+             : way == 2 ? QStringLiteral(" from the menu of the Menu key")
+                        : QStringLiteral(" from the menu of Shift+F10");
+    if (!m_.path.isEmpty()) {
+        prepare(index);
+    }
+    f_.menu.answers = {index};
+    switch (way) {
+    case 0:
+        f_.form->mnuOption_Click(index);
+        break;
+    case 1:
+        f_.pressKey(kCommandKeys[index].second, kCommandKeys[index].first);
+        break;
+    case 2:
+        f_.pressKey(Qt::Key_Menu);
+        break;
+    default:
+        f_.pressKey(Qt::Key_F10, Qt::ShiftModifier);
+        break;
+    }
+    f_.menu.answers.clear();
+}
+
+// Ctrl+O where the focus is: the open dialog, then the chosen file as a drop (the
+// question about unsaved edits once a file is chosen); a name that is no file is
+// passed over, Cancel changes nothing.
+void Scenario::openFromDialog() {
+    last_ = QStringLiteral("Ctrl+O");
+    const int what = pick(4);
+    QString chosen;
+    if (what == 0) {
+        f_.dialogs.playAtOpenDialogs({UserStep::cancel()});
+        last_ += QStringLiteral(": Cancel");
+    } else {
+        if (what == 1 || m_.disk.empty()) {
+            chosen = f_.path(QStringLiteral("missing%1.bin").arg(++files_));
+        } else {
+            auto it = m_.disk.begin();
+            std::advance(it, pick(static_cast<int>(m_.disk.size())));
+            chosen = it->first;
+        }
+        f_.dialogs.playAtOpenDialogs({UserStep::choose(chosen)});
+        last_ += QStringLiteral(": %1").arg(chosen);
+    }
+    const bool opens = !chosen.isEmpty() && m_.disk.count(chosen) > 0;
+    mayHaveWritten_ = true;
+    if (opens) {
+        askAboutUnsaved();
+    }
+    f_.pressKey(Qt::Key_O, Qt::ControlModifier);
+    if (opens) {
+        m_.load(chosen);
+    }
+}
+
+// F1 where the focus is: the list of keys, closed with OK, Escape or its close button.
+void Scenario::keyList() {
+    static const UserStep kWaysOut[] = {UserStep::ok(), UserStep::escape(), UserStep::close()};
+    last_ = QStringLiteral("F1");
+    f_.dialogs.playAtNotices({kWaysOut[pick(3)]});
+    f_.pressKey(Qt::Key_F1);
+    m_.messages << bl::keyListText();
 }
 
 void Scenario::jump() {
