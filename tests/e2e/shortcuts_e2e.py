@@ -18,6 +18,7 @@ import shutil
 import signal
 import sys
 import tempfile
+import time
 import traceback
 
 sys.dont_write_bytecode = True  # keep the source tree clean
@@ -34,17 +35,29 @@ def write_file(path, data):
         f.write(data)
 
 
+def wait_new_named(s, known, title, timeout=10.0):
+    """A mapped top-level window named `title` that is not in `known` (other new
+    windows, such as a completer's popup coming and going, are passed over)."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        for wid in s.program.x.mapped_toplevels():
+            if wid not in known and s.program.x.name_of(wid) == title:
+                return wid
+        time.sleep(0.1)
+    return None
+
+
 def step_key_opens(s, keys, what, title=None):
     """Presses `keys`; a new window must come up (named `title` when given).
     Returns its id."""
     known = set(s.program.x.mapped_toplevels())
     s.program.type_keys(*keys)
-    wid = s.program.wait_new_window(known, timeout=10.0)
-    check(wid is not None, "%s brought up no window (%s)" % (" ".join(keys), what))
-    if title is not None:
-        name = s.program.x.name_of(wid)
-        check(name == title, "%s brought up %r, expected %r (%s)"
-              % (" ".join(keys), name, title, what))
+    if title is None:
+        wid = s.program.wait_new_window(known, timeout=10.0)
+    else:
+        wid = wait_new_named(s, known, title)
+    check(wid is not None, "%s brought up no window%s (%s)"
+          % (" ".join(keys), "" if title is None else " named %r" % title, what))
     return wid
 
 
@@ -137,7 +150,7 @@ def scenario_open(s):
     s.program.type_text(other)
     s.program.type_keys("Return")
     check(s.program.wait_gone(dialog), "the open dialog stayed up after Return")
-    question = s.program.wait_new_window({s.window}, timeout=10.0)
+    question = wait_new_named(s, {s.window}, "Byteloom")
     check(question is not None, "opening another file over an edit asked nothing")
     s.shot("question", question)
     s.program.focus(question)
