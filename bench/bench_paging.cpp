@@ -82,6 +82,13 @@ public:
         return r;
     }
     bl::WriteResult writeWhole(const QString&, const bl::FileBytes&) override { return {}; }
+    // Nothing else ever changes it.
+    std::optional<bl::FileIdentity> identity(const QString& path) override {
+        if (path != kPath) {
+            return std::nullopt;
+        }
+        return bl::FileIdentity{1, 1, static_cast<std::int64_t>(fileBytes().size()), 0, 0};
+    }
 };
 
 // The program's window and form with the 16 MiB file loaded and shown.

@@ -3,6 +3,8 @@
 #include "file_bytes.h"
 
 #include <QString>
+#include <cstdint>
+#include <optional>
 
 namespace bl {
 
@@ -15,6 +17,20 @@ struct ReadResult {
 struct WriteResult {
     bool ok = false;
     QString error;
+};
+
+// Which file a name leads to and which state of it: the device and inode of the file that
+// holds the bytes (symbolic links followed, as saving follows them), its size and its
+// modification time to the nanosecond. Another program's write in place changes the time
+// (and often the size), a replacement by rename the inode, a touch the time. A write in
+// place of the same size within one tick of the file system's clock can go unseen.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
 // Paths are the system's names; the Qt implementation carries bytes that are not UTF-8 as
@@ -39,6 +55,9 @@ public:
     // Failures give the system's reason ("Permission denied"); a failed replacement
     // leaves the file as it was and no copy behind.
     virtual WriteResult writeWhole(const QString& path, const FileBytes& bytes) = 0;
+    // The identity of whatever the name leads to now (a folder or another kind of file
+    // too); nothing when there is nothing to be found by that name.
+    virtual std::optional<FileIdentity> identity(const QString& path) = 0;
 };
 
 } // namespace bl

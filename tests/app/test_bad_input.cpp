@@ -21,6 +21,9 @@ public:
     bl::WriteResult writeWhole(const QString& path, const bl::FileBytes& bytes) override {
         return real.writeWhole(path, bytes);
     }
+    std::optional<bl::FileIdentity> identity(const QString& path) override {
+        return real.identity(path);
+    }
     bl::QtFiles real;
 };
 

@@ -121,6 +121,11 @@ public:
     virtual std::optional<QByteArray> contentOf(const QByteArray& name) = 0;
     // Whatever else the operation left beside the name (a temporary copy, say).
     virtual QByteArrayList strays(const QByteArray& name) = 0;
+    virtual std::optional<FileIdentity> identity(const QString& path) = 0;
+    // Another program at work on the file: "in place" (it writes these bytes into the file
+    // itself), "rename over" (it writes them to a new file and renames that over this one),
+    // "touch" (it sets only the time) or "delete".
+    virtual bool other(const QString& what, const QByteArray& name, const FileBytes& bytes) = 0;
 };
 
 bool isRoot() {
@@ -191,6 +196,53 @@ public:
         all.removeAll(name);
         return all;
     }
+    std::optional<FileIdentity> identity(const QString& path) override {
+        return files_.identity(path);
+    }
+    bool other(const QString& what, const QByteArray& name, const FileBytes& bytes) override {
+        const QByteArray at = root_ + '/' + name;
+        struct stat before {};
+        if (::stat(at.constData(), &before) != 0) {
+            return false;
+        }
+        if (what == "delete") {
+            return ::unlink(at.constData()) == 0;
+        }
+        if (what == "touch") {
+            // A time of its own, a second on: the bytes and the size stay.
+            struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+            times[1].tv_sec += 1;
+            return ::utimensat(AT_FDCWD, at.constData(), times, 0) == 0;
+        }
+        if (what == "rename over") {
+            const QByteArray fresh = root_ + "/.other-program";
+            return writeRaw(fresh, bytes) && ::rename(fresh.constData(), at.constData()) == 0;
+        }
+        // In place, as a program that opens the file and writes it again. A write within
+        // the same tick of the file system's clock as the one before keeps the time: this
+        // program writes again until its write shows a time of its own, as a later write
+        // would.
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            const int fd = ::open(at.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            if (fd < 0) {
+                return false;
+            }
+            const bool ok = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+            if (::close(fd) != 0 || !ok) {
+                return false;
+            }
+            struct stat after {};
+            if (::stat(at.constData(), &after) != 0) {
+                return false;
+            }
+            if (after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+                after.st_mtim.tv_nsec != before.st_mtim.tv_nsec) {
+                return true;
+            }
+            ::usleep(2000);
+        }
+        return false;
+    }
 
 private:
     static QString user() { return QStringLiteral("%1:%1").arg(kUser); }
@@ -239,6 +291,25 @@ public:
         return bytesOf(it->second);
     }
     QByteArrayList strays(const QByteArray&) override { return {}; }
+    std::optional<FileIdentity> identity(const QString& path) override {
+        return files_.identity(path);
+    }
+    bool other(const QString& what, const QByteArray& name, const FileBytes& bytes) override {
+        const QString p = pathOf(name);
+        if (!files_.identity(p)) {
+            return false;
+        }
+        if (what == "delete") {
+            files_.otherDeletes(p);
+        } else if (what == "touch") {
+            files_.otherTouches(p);
+        } else if (what == "rename over") {
+            files_.otherReplaces(p, bytes);
+        } else {
+            files_.otherWritesInPlace(p, bytes);
+        }
+        return true;
+    }
 
 private:
     fakes::FakeFiles files_;
@@ -289,6 +360,8 @@ private slots:
     void contract();
     void ownership_data();
     void ownership();
+    void identity_data();
+    void identity();
 };
 
 void TestFilesContract::contract_data() {
@@ -534,6 +607,101 @@ void TestFilesContract::ownership() {
         QVERIFY(after.st_ino != before.st_ino);
     }
     QCOMPARE(entriesOf(folder), QByteArrayList{"f.bin"}); // no temporary copy stays behind
+}
+
+void TestFilesContract::identity_data() {
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("kind");    // what is there before (Subject::make)
+    QTest::addColumn<QByteArray>("name"); // its name; empty: the empty path
+    QTest::addColumn<QString>("then");    // what happens next: "nothing", "save:N" (ours),
+                                          // or another program's "in place:N", "rename over:N",
+                                          // "touch", "delete"
+    QTest::addColumn<QString>("before");  // "some" or "none"
+    QTest::addColumn<QString>("after");   // "same", "changed" or "none"
+    QTest::addColumn<QString>("inode");   // after a change: "kept" or "new"; else "-"
+    QTest::addColumn<int>("size");        // the size the identity gives afterwards; -1: none
+
+    const QByteArray f = "f.bin";
+    const int old = int(kOldSize);
+    struct R {
+        const char* what;
+        QString kind;
+        QByteArray name;
+        QString then;
+        QString before;
+        QString after;
+        QString inode;
+        int size;
+    };
+    const std::vector<R> rows = {
+        {"nothing happened", "file", f, "nothing", "some", "same", "-", old},
+        {"written in place, same size", "file", f, "in place:3000", "some", "changed", "kept", old},
+        {"written in place, shorter", "file", f, "in place:700", "some", "changed", "kept", 700},
+        {"renamed over", "file", f, "rename over:3000", "some", "changed", "new", old},
+        {"touched", "file", f, "touch", "some", "changed", "kept", old},
+        {"deleted", "file", f, "delete", "some", "none", "-", -1},
+        {"saved by us", "file", f, "save:3000", "some", "changed", "-", old},
+        {"saved by us, longer", "file", f, "save:5000", "some", "changed", "-", 5000},
+        {"missing", "missing", f, "nothing", "none", "none", "-", -1},
+        {"missing, then saved by us", "missing", f, "save:700", "none", "changed", "-", 700},
+        {"empty path", "missing", "", "nothing", "none", "none", "-", -1},
+        {"a folder", "folder", f, "nothing", "some", "same", "-", -1},
+        {"an empty file, touched", "empty", f, "touch", "some", "changed", "kept", 0},
+        {"a file too large to read", "large", f, "nothing", "some", "same", "-",
+         int(kMaxFileSize + 1)},
+        {"name not UTF-8, written in place", "file", kLatin1Name, "in place:3000", "some",
+         "changed", "kept", old},
+    };
+    for (const char* subject : {"real", "fake"}) {
+        for (const R& r : rows) {
+            QTest::addRow("%s, %s", subject, r.what)
+                << QString::fromLatin1(subject) << r.kind << r.name << r.then << r.before << r.after
+                << r.inode << r.size;
+        }
+    }
+}
+
+// The identity of a file tells each state of it from the one before: another program's
+// write in place, a replacement by rename, a touch, a deletion, and a save of our own.
+void TestFilesContract::identity() {
+    QFETCH(QString, subject);
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, name);
+    QFETCH(QString, then);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, inode);
+    QFETCH(int, size);
+
+    std::unique_ptr<Subject> s = subjectFor(subject);
+    QVERIFY(isRealReady(*s));
+    QVERIFY(s->make(kind, name));
+    const QString path = s->pathOf(name);
+    const std::optional<FileIdentity> first = s->identity(path);
+    QCOMPARE(first.has_value(), before == "some");
+
+    const QString what = then.section(QLatin1Char(':'), 0, 0);
+    const FileBytes bytes = savePattern(then.section(QLatin1Char(':'), 1).toUInt(), 3);
+    if (what == "save") {
+        QVERIFY(s->write(path, bytes.size(), false).ok);
+    } else if (what != "nothing") {
+        QVERIFY(s->other(what, name, bytes));
+    }
+    const std::optional<FileIdentity> second = s->identity(path);
+    if (after == "none") {
+        QVERIFY(!second.has_value());
+        return;
+    }
+    QVERIFY(second.has_value());
+    QCOMPARE(second == first, after == "same");
+    QCOMPARE(s->identity(path), second); // asking again changes nothing
+    if (size >= 0) {
+        QCOMPARE(second->size, std::int64_t{size});
+    }
+    if (inode != "-") {
+        QCOMPARE(second->inode == first->inode, inode == "kept");
+        QCOMPARE(second->device, first->device);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFilesContract)

@@ -118,6 +118,8 @@ private slots:
     void writeWholeThroughSymlink_data();
     void writeWholeThroughSymlink();
     void writeWholeHardLinkInPlace();
+    void identityIsTheFileSavingWrites();
+    void identityAfterASaveInPlace();
     void writeWholeRefuses_data();
     void writeWholeRefuses();
     void faultLeavesOriginal_data();
@@ -437,6 +439,76 @@ void TestQtFiles::writeWholeThroughSymlink() {
     QCOMPARE(QFile::symLinkTarget(linkPath), QFileInfo(dir.filePath(linkTo)).absoluteFilePath());
     QVERIFY(readRaw(targetPath) == bytes);
     QVERIFY(readRaw(linkPath) == bytes);
+}
+
+// The identity is the stat of the file that a save through the same name writes: links
+// followed (also to where a chain of them ends), a link pointed elsewhere gives the other
+// file's, a dangling link none.
+void TestQtFiles::identityIsTheFileSavingWrites() {
+    QTemporaryDir dir;
+    const QString real = dir.filePath("real.bin");
+    const QString other = dir.filePath("other.bin");
+    const QString link = dir.filePath("l");
+    const QString chain = dir.filePath("l2");
+    writeRaw(real, savePattern(5000, 1));
+    writeRaw(other, savePattern(5000, 1));
+    QVERIFY(::symlink("real.bin", QFile::encodeName(link).constData()) == 0);
+    QVERIFY(::symlink("l", QFile::encodeName(chain).constData()) == 0);
+    QtFiles files;
+
+    const struct stat st = statOf(real);
+    const std::optional<FileIdentity> id = files.identity(real);
+    QVERIFY(id.has_value());
+    QCOMPARE(id->device, std::uint64_t(st.st_dev));
+    QCOMPARE(id->inode, std::uint64_t(st.st_ino));
+    QCOMPARE(id->size, std::int64_t{5000});
+    QCOMPARE(id->modifiedSeconds, std::int64_t(st.st_mtim.tv_sec));
+    QCOMPARE(id->modifiedNanoseconds, std::int64_t(st.st_mtim.tv_nsec));
+    QCOMPARE(files.identity(link), id);
+    QCOMPARE(files.identity(chain), id);
+
+    // Saved through the chain: the target is replaced, and every name shows it so.
+    const WriteResult w = files.writeWhole(chain, savePattern(700, 2));
+    QVERIFY2(w.ok, qPrintable(w.error));
+    const std::optional<FileIdentity> saved = files.identity(chain);
+    QVERIFY(saved.has_value() && saved != id);
+    QCOMPARE(saved->size, std::int64_t{700});
+    QCOMPARE(files.identity(real), saved);
+    QCOMPARE(saved->inode, std::uint64_t(statOf(real).st_ino));
+
+    // The link pointed at another file: its identity, another one than that of the file
+    // first there, written at the same moment with the same size.
+    QVERIFY(::unlink(QFile::encodeName(link).constData()) == 0);
+    QVERIFY(::symlink("other.bin", QFile::encodeName(link).constData()) == 0);
+    QCOMPARE(files.identity(chain), files.identity(other));
+    QCOMPARE(files.identity(chain)->size, id->size);
+    QVERIFY(files.identity(chain) != id);
+
+    QVERIFY(QFile::remove(other));
+    QVERIFY(!files.identity(chain).has_value());
+    QVERIFY(!files.identity(dir.filePath("nothing here")).has_value());
+}
+
+// A file with two names is saved in place: the inode stays, and the identity taken after
+// the save is the file's as written (its new size and time), the same from either name.
+void TestQtFiles::identityAfterASaveInPlace() {
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.bin");
+    const QString b = dir.filePath("b.bin");
+    writeRaw(a, savePattern(10000, 1));
+    QVERIFY(::link(QFile::encodeName(a).constData(), QFile::encodeName(b).constData()) == 0);
+    QtFiles files;
+    const std::optional<FileIdentity> before = files.identity(a);
+    QVERIFY(before.has_value());
+    QVERIFY(files.writeWhole(a, savePattern(700, 2)).ok);
+    const std::optional<FileIdentity> after = files.identity(a);
+    QVERIFY(after.has_value());
+    QCOMPARE(after->inode, before->inode);
+    QCOMPARE(after->size, std::int64_t{700});
+    QVERIFY(after != before);
+    QCOMPARE(files.identity(b), after);
+    const struct stat st = statOf(b);
+    QCOMPARE(after->modifiedNanoseconds, std::int64_t(st.st_mtim.tv_nsec));
 }
 
 void TestQtFiles::writeWholeHardLinkInPlace() {

@@ -3,6 +3,7 @@
 #include "qt_paths.h"
 #include "qt_save_posix.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -266,6 +267,31 @@ WriteResult QtFiles::writeWhole(const QString& path, const FileBytes& bytes) {
     return saveOnLinux(encodePath(path), bytes, faults_);
 #else
     return writeWithSaveFile(path, bytes, faults_);
+#endif
+}
+
+std::optional<FileIdentity> QtFiles::identity(const QString& path) {
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+#ifdef Q_OS_UNIX
+    // stat follows symbolic links, as saving does, so this is the file that a save writes.
+    struct stat st {};
+    if (::stat(encodePath(path).constData(), &st) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{
+        static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+        static_cast<std::int64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
+        static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+#else
+    // No inode here: the size and the time (to the millisecond) tell the states apart.
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return std::nullopt;
+    }
+    const qint64 ms = info.lastModified().toMSecsSinceEpoch();
+    return FileIdentity{0, 0, info.size(), ms / 1000, (ms % 1000) * 1000000};
 #endif
 }
 

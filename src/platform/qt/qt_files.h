@@ -25,6 +25,7 @@ public:
     bool exists(const QString& path) override;
     ReadResult readWhole(const QString& path) override;
     WriteResult writeWhole(const QString& path, const FileBytes& bytes) override;
+    std::optional<FileIdentity> identity(const QString& path) override;
 
 private:
     WriteFaults faults_;

@@ -1,5 +1,8 @@
 #include "fake_files.h"
 
+#include <QByteArrayView>
+#include <QHash>
+
 namespace bl::fakes {
 namespace {
 
@@ -44,7 +47,11 @@ ReadResult FakeFiles::readWhole(const QString& path) {
     if (it->second.empty()) {
         return {false, {}, QStringLiteral("the file is empty")};
     }
-    return {true, it->second, {}};
+    ReadResult read{true, it->second, {}};
+    if (afterRead) {
+        afterRead(path);
+    }
+    return read;
 }
 
 WriteResult FakeFiles::writeWhole(const QString& path, const FileBytes& bytes) {
@@ -62,8 +69,67 @@ WriteResult FakeFiles::writeWhole(const QString& path, const FileBytes& bytes) {
     }
     sizeOnly.erase(path);
     content[path] = bytes;
+    replaced(path); // a save replaces the file with a new copy
     writes.push_back({path, bytes});
     return {true, {}};
+}
+
+FakeFiles::Stamp& FakeFiles::stampOf(const QString& path) {
+    auto it = stamps_.find(path);
+    if (it == stamps_.end()) {
+        it = stamps_.emplace(path, Stamp{nextInode_++, clock_}).first;
+    }
+    return it->second;
+}
+
+void FakeFiles::replaced(const QString& path) {
+    stamps_[path] = Stamp{nextInode_++, ++clock_};
+}
+
+std::optional<FileIdentity> FakeFiles::identity(const QString& path) {
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    if (folders.count(path) != 0) {
+        const Stamp& s = stampOf(path);
+        return FileIdentity{1, s.inode, 4096, s.tick, 0};
+    }
+    if (!exists(path)) {
+        return std::nullopt;
+    }
+    const Stamp& s = stampOf(path);
+    const auto it = content.find(path);
+    if (it == content.end()) {
+        return FileIdentity{1, s.inode, sizeOnly.at(path), s.tick, 0};
+    }
+    const QByteArrayView bytes(reinterpret_cast<const char*>(it->second.data()),
+                               static_cast<qsizetype>(it->second.size()));
+    return FileIdentity{1, s.inode, static_cast<std::int64_t>(it->second.size()), s.tick,
+                        static_cast<std::int64_t>(qHash(bytes) % 1000000000U)};
+}
+
+void FakeFiles::otherWritesInPlace(const QString& path, const FileBytes& bytes) {
+    Stamp& s = stampOf(path);
+    sizeOnly.erase(path);
+    content[path] = bytes;
+    s.tick = ++clock_;
+}
+
+void FakeFiles::otherReplaces(const QString& path, const FileBytes& bytes) {
+    sizeOnly.erase(path);
+    folders.erase(path);
+    content[path] = bytes;
+    replaced(path);
+}
+
+void FakeFiles::otherTouches(const QString& path) {
+    stampOf(path).tick = ++clock_;
+}
+
+void FakeFiles::otherDeletes(const QString& path) {
+    content.erase(path);
+    sizeOnly.erase(path);
+    stamps_.erase(path);
 }
 
 } // namespace bl::fakes
