@@ -28,6 +28,10 @@ public:
     std::function<void()> unload;
     // Raised for a press of one of the command keys.
     std::function<void(KeyChord key)> keyCommand;
+    // Raised when the window has become the active one (the user came back to it from
+    // another window or program, or a box of its own closed), once the toolkit is done
+    // activating it, so a box shown from here interrupts nothing.
+    std::function<void()> activated;
 };
 
 } // namespace bl

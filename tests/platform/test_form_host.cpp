@@ -45,6 +45,7 @@ private slots:
     void editorsCoverTheirByteOnScreen_data();
     void editorsCoverTheirByteOnScreen();
     void closingRaisesUnloadOnce();
+    void becomingActiveRaisesActivated();
     void popupMenuGivesTheChosenIndex_data();
     void popupMenuGivesTheChosenIndex();
     void popupMenuFromTheKeyboardOpensAtThePoint_data();
@@ -145,6 +146,51 @@ void TestFormHost::closingRaisesUnloadOnce() {
     QCOMPARE(unloads, 1);
     QVERIFY(visibleDuringUnload);
     QVERIFY(!host.isVisible());
+}
+
+// Each time the window becomes the active one, activated is raised once, after Qt has
+// handled the activation (it is posted), and only if the window is still active then.
+void TestFormHost::becomingActiveRaisesActivated() {
+    QtFormHost host;
+    int raised = 0;
+    bool activeThen = false;
+    host.activated = [&] {
+        ++raised;
+        activeThen = host.isActiveWindow();
+    };
+    host.show();
+    host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    QTRY_COMPARE(raised, 1);
+    QVERIFY(activeThen);
+
+    // Another window of the program takes the activation, then the user comes back.
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QCoreApplication::processEvents();
+    QCOMPARE(raised, 1);
+    host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    QTRY_COMPARE(raised, 2);
+
+    // Raised after the event, not from inside it.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&host, &activate);
+    QCOMPARE(raised, 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(raised, 3);
+
+    // An activation that is over when its turn comes (the window is not the active one
+    // then) raises nothing.
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QCoreApplication::processEvents();
+    QApplication::sendEvent(&host, &activate);
+    QCoreApplication::processEvents();
+    QCOMPARE(raised, 3);
 }
 
 void TestFormHost::popupMenuGivesTheChosenIndex_data() {

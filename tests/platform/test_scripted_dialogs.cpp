@@ -19,6 +19,7 @@ private slots:
     void questionsAndNoticesHaveTheirOwnSteps();
     void recordsTheStepsEachBoxTook();
     void droppedStepsAreNotPlayed();
+    void whileUpRunsOncePerBoxBeforeItsSteps();
 };
 
 void TestScriptedDialogs::answersInOrderThenDismisses() {
@@ -113,6 +114,28 @@ void TestScriptedDialogs::droppedStepsAreNotPlayed() {
     QVERIFY(!d.saveFileDialog({}).chosen);
     QCOMPARE(d.inputBox(QStringLiteral("p"), kAppTitle), QStringLiteral("200"));
     QCOMPARE(d.unscripted(), 2);
+}
+
+// Whatever whileUp does (here: one more box, as a question raised by an activation that
+// arrives through the box's event loop) comes before the box's own steps, and the box
+// still takes its own steps; the box shown from inside runs no whileUp of its own.
+void TestScriptedDialogs::whileUpRunsOncePerBoxBeforeItsSteps() {
+    ScriptedDialogs d;
+    int runs = 0;
+    d.whileUp = [&] {
+        ++runs;
+        d.messageBox(QStringLiteral("inner"), kYesNo, kAppTitle);
+    };
+    d.playAtQuestions({UserStep::no(), UserStep::escape(), UserStep::yes()});
+    QCOMPARE(d.messageBox(QStringLiteral("outer"), kYesNo, kAppTitle), kAnswerYes);
+    QCOMPARE(runs, 1);
+    QCOMPARE(d.messages(), (QStringList{QStringLiteral("outer"), QStringLiteral("inner")}));
+    QCOMPARE(d.calls()[0].steps, (std::vector<Action>{Action::Escape, Action::Yes}));
+    QCOMPARE(d.calls()[1].steps, std::vector<Action>{Action::No});
+    // Every kind of box runs it.
+    d.inputBox(QStringLiteral("p"), kAppTitle);
+    QCOMPARE(runs, 2);
+    QCOMPARE(d.messages().size(), 3);
 }
 
 QTEST_MAIN(TestScriptedDialogs)

@@ -162,6 +162,24 @@ void QtFormHost::dropEvent(QDropEvent* event) {
     drops::takeDrop(event, surface_->dropped);
 }
 
+bool QtFormHost::event(QEvent* event) {
+    // Raised from an event posted to itself: Qt is still activating the window (its
+    // widgets, the focus) when WindowActivate arrives, and a modal box shown from inside
+    // would interrupt that. By the time the posted event comes the window may have lost
+    // the activation again; then nothing is raised.
+    static const auto activatedLater = static_cast<QEvent::Type>(QEvent::registerEventType());
+    if (event->type() == activatedLater) {
+        if (isActiveWindow() && activated) {
+            activated();
+        }
+        return true;
+    }
+    if (event->type() == QEvent::WindowActivate) {
+        QCoreApplication::postEvent(this, new QEvent(activatedLater));
+    }
+    return QWidget::event(event);
+}
+
 void QtFormHost::closeEvent(QCloseEvent* event) {
     if (unload) {
         unload();

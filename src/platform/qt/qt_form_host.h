@@ -59,6 +59,8 @@ public:
     QImage surfaceImage() const;
 
 protected:
+    // Raises activated for QEvent::WindowActivate.
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // A file dropped anywhere on the window (an open editor, the scroll bar, the
     // frame) is a drop on the dump surface.

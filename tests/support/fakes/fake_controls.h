@@ -233,6 +233,12 @@ public:
     // key raises keyCommand and goes no further (true); any other is left to the
     // control with the focus (false).
     bool takeKey(int keyCode, int shift);
+    // The user comes back to the window (or a box closed): raises activated.
+    void activate() {
+        if (activated) {
+            activated();
+        }
+    }
 
 private:
     QString caption_;

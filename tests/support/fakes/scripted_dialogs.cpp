@@ -114,8 +114,19 @@ void ScriptedDialogs::dropSteps(Kind kind) {
     }
 }
 
+void ScriptedDialogs::open(Call call) {
+    calls_.push_back(std::move(call));
+    const std::size_t index = calls_.size() - 1;
+    if (whileUp && !inWhileUp_) {
+        inWhileUp_ = true;
+        whileUp();
+        inWhileUp_ = false;
+    }
+    current_ = index; // after whileUp, which may have shown boxes of its own
+}
+
 bool ScriptedDialogs::next(std::deque<UserStep>& steps, UserStep& step) {
-    Call& call = calls_.back();
+    Call& call = calls_[current_];
     if (steps.empty()) {
         ++unscripted_;
         call.defaulted = true;
@@ -128,7 +139,7 @@ bool ScriptedDialogs::next(std::deque<UserStep>& steps, UserStep& step) {
 }
 
 int ScriptedDialogs::messageBox(const QString& text, int buttonsAndIcon, const QString& title) {
-    calls_.push_back({Kind::Message, text, title, buttonsAndIcon, {}, {}, false, {}});
+    open({Kind::Message, text, title, buttonsAndIcon, {}, {}, false, {}});
     const bool yesNo = (buttonsAndIcon & 0x0F) == kYesNo;
     UserStep step;
     if (!yesNo) {
@@ -169,7 +180,7 @@ QString ScriptedDialogs::inputBox(const QString& prompt, const QString& title) {
 
 std::optional<QString> ScriptedDialogs::askForText(const QString& prompt, const QString& title,
                                                    const QString& entry) {
-    calls_.push_back({Kind::Input, prompt, title, 0, {}, {}, false, entry});
+    open({Kind::Input, prompt, title, 0, {}, {}, false, entry});
     UserStep step;
     if (!next(inputSteps_, step)) {
         return std::nullopt;
@@ -192,7 +203,7 @@ std::optional<QString> ScriptedDialogs::askForText(const QString& prompt, const 
 
 FileDialogAnswer ScriptedDialogs::fileDialog(Kind kind, const FileDialogRequest& request,
                                              std::deque<UserStep>& steps) {
-    calls_.push_back({kind, request.title, request.title, 0, request, {}, false, {}});
+    open({kind, request.title, request.title, 0, request, {}, false, {}});
     UserStep step;
     if (!next(steps, step)) {
         return {};

@@ -11,7 +11,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <vector>
@@ -73,6 +75,11 @@ public:
     // Forgets the steps not yet played at boxes of a kind (messages: both queues).
     void dropSteps(Kind kind);
 
+    // Runs while each box is up, once it is recorded and before the user's steps there:
+    // what reaches the program through the box's own event loop meanwhile (the window
+    // activated again, say). A box shown from inside it does not run it again.
+    std::function<void()> whileUp;
+
     int messageBox(const QString& text, int buttonsAndIcon, const QString& title) override;
     // Typed text replaces the entry the box starts with (it is selected), OK and Return
     // keep it, and typing nothing before OK keeps it too.
@@ -101,7 +108,9 @@ private:
     template <typename Field> auto collect(Kind kind, Field field) const;
     FileDialogAnswer fileDialog(Kind kind, const FileDialogRequest& request,
                                 std::deque<UserStep>& steps);
-    // The next step for the box being recorded last, or nothing when the script ran out.
+    // Records a box and runs whileUp for it.
+    void open(Call call);
+    // The next step for the box that is up, or nothing when the script ran out.
     bool next(std::deque<UserStep>& steps, UserStep& step);
 
     std::deque<UserStep> questionSteps_;
@@ -110,6 +119,8 @@ private:
     std::deque<UserStep> openSteps_;
     std::deque<UserStep> saveSteps_;
     std::vector<Call> calls_;
+    std::size_t current_ = 0; // the call of the box that is up
+    bool inWhileUp_ = false;
     int unscripted_ = 0;
 };
 
