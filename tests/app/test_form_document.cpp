@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 using bl::test::FormFixture;
 using bl::test::UserStep;
@@ -232,17 +233,33 @@ void FormDocument::saveChangesWritesAndClearsMarks() {
     QVERIFY(f.looksPlain(9));
 }
 
-// Save Changes writes the file even when nothing was edited: the document's bytes
-// go back over what someone else put in the file meanwhile.
+// Save Changes writes the file even when nothing was edited: it is written again, byte
+// for byte the same, without a box; and the document's bytes go back over what someone
+// else put in the file meanwhile once the user agrees to replace it.
 void FormDocument::saveChangesWithoutEditsWritesTheDocument() {
     FormFixture f;
     const QByteArray original = FormFixture::counting(1500);
     const QString p = f.load(original);
-    f.writeFile("data.bin", QByteArray(3000, 'x')); // changed behind the editor's back
+    struct stat before {};
+    QVERIFY(::stat(QFile::encodeName(p).constData(), &before) == 0);
     f.menu.answers = {0};
     f.clickByte(20, false, Qt::RightButton); // the real menu path
+    struct stat after {};
+    QVERIFY(::stat(QFile::encodeName(p).constData(), &after) == 0);
+    QVERIFY(after.st_ino != before.st_ino); // a new copy took the file's place
     QCOMPARE(FormFixture::readFile(p), original);
     QVERIFY(f.dialogs.calls().empty());
+
+    f.writeFile("data.bin", QByteArray(3000, 'x')); // changed behind the editor's back
+    f.dialogs.answerMessages({bl::kAnswerYes});
+    f.menu.answers = {0};
+    f.clickByte(20, false, Qt::RightButton);
+    QCOMPARE(f.dialogs.messages(),
+             QStringList{QStringLiteral("\"") + p +
+                         QStringLiteral("\" has been changed on disk by another program since it "
+                                        "was loaded or saved here.\r\nReplace it with the bytes "
+                                        "shown here?")});
+    QCOMPARE(FormFixture::readFile(p), original);
     QVERIFY(!f.st().FileChanged);
     QCOMPARE(f.st().LoadedFile, p);
 }
@@ -428,8 +445,13 @@ void FormDocument::failedSaveAtQuestionOffersSaveAs() {
     const QString fresh = f.path(QStringLiteral("fresh.bin"));
 
     f.dialogs.playAtQuestions({UserStep::yes()});
-    f.dialogs.playAtNotices({UserStep::escape()}); // Escape is OK at the failure message
-    QStringList expected{kQuestion, QString()};    // the failure message is checked below
+    // Escape is OK at the notice that the file is gone and at the failure message.
+    f.dialogs.playAtNotices({UserStep::escape(), UserStep::escape()});
+    const QString gone =
+        QStringLiteral("\"") + p +
+        QStringLiteral("\" is no longer on disk: another program has moved or deleted it.\r\n"
+                       "It will be written anew.");
+    QStringList expected{kQuestion, gone, QString()}; // the failure message is checked below
     if (saveAs == QStringLiteral("new")) {
         f.dialogs.answerSaveDialogs({bl::FileDialogAnswer{true, fresh, 1}});
     } else if (saveAs == QStringLiteral("taken")) {
@@ -454,10 +476,10 @@ void FormDocument::failedSaveAtQuestionOffersSaveAs() {
 
     QStringList shown = f.dialogs.messages();
     QCOMPARE(shown.size(), expected.size());
-    QVERIFY2(shown[1].startsWith(QStringLiteral("Could not save \"") + p + QStringLiteral("\": ")),
-             qPrintable(shown[1]));
-    QVERIFY(shown[1].endsWith(QStringLiteral(".\r\nYour changes have not been saved.")));
-    shown[1].clear();
+    QVERIFY2(shown[2].startsWith(QStringLiteral("Could not save \"") + p + QStringLiteral("\": ")),
+             qPrintable(shown[2]));
+    QVERIFY(shown[2].endsWith(QStringLiteral(".\r\nYour changes have not been saved.")));
+    shown[2].clear();
     QCOMPARE(shown, expected);
     QCOMPARE(f.dialogs.unscripted(), 0);
     // Save As was the popup's own: the program's folder, the filter set, the title.

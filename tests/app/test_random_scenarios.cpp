@@ -14,10 +14,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QUrl>
 #include <algorithm>
+#include <fcntl.h>
 #include <functional>
 #include <set>
+#include <sys/stat.h>
 #include <utility>
 
 using bl::test::EditorModel;
@@ -75,6 +78,48 @@ const FindInput kRefusedInputs[] = {
 
 const QString kOverwriteQuestion =
     QStringLiteral("File Already Exists\r\n\r\nAre you sure you wish to overwrite existing file?");
+// The guard against another program's changes, for a path.
+QString changedOnDisk(const QString& path) {
+    return QStringLiteral("\"%1\" has been changed on disk by another program since it was "
+                          "loaded or saved here.\r\nReplace it with the bytes shown here?")
+        .arg(path);
+}
+QString goneFromDisk(const QString& path) {
+    return QStringLiteral("\"%1\" is no longer on disk: another program has moved or deleted "
+                          "it.\r\nIt will be written anew.")
+        .arg(path);
+}
+QString loadAgain(const QString& path) {
+    return QStringLiteral("\"%1\" has been changed on disk by another program.\r\nThere are no "
+                          "unsaved changes here. Load it again?")
+        .arg(path);
+}
+
+// Another program writes a file in place. A write within the same tick of the file
+// system's clock as the one before keeps the file's time; it writes again until its
+// write shows a time of its own, as a later write would.
+void rewriteInPlace(const QString& path, const QByteArray& bytes) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat before {};
+    if (::stat(name.constData(), &before) != 0) {
+        qFatal("the file to rewrite is not there");
+    }
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+            qFatal("cannot rewrite the file");
+        }
+        f.close();
+        struct stat after {};
+        if (::stat(name.constData(), &after) == 0 &&
+            (after.st_size != before.st_size || after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+             after.st_mtim.tv_nsec != before.st_mtim.tv_nsec)) {
+            return;
+        }
+        QThread::usleep(500);
+    }
+    qFatal("the file's time did not move");
+}
 
 QString actionName(Qt::DropAction a) {
     switch (a) {
@@ -123,6 +168,8 @@ private:
     void jump();
     bool saveAs();
     void changeFileBehind();
+    void activate();
+    bool saveChanges();
     void drop();
     void find();
     FindInput findInput();
@@ -481,7 +528,7 @@ void Scenario::prepare(int index) {
     mayHaveWritten_ = true;
     if (index == 0) {
         last_ += QStringLiteral(": Save Changes");
-        m_.save(m_.path);
+        saveChanges();
     } else if (index == 1) {
         last_ += QStringLiteral(": Save As");
         saveAs();
@@ -756,10 +803,10 @@ void Scenario::askAboutUnsaved() {
         const bool yes = round < 3 && chance(50);
         answerQuestion(yes);
         m_.messages << bl::kMsgUnsavedChanges;
-        if (!yes || m_.save(m_.path)) {
+        if (!yes || saveChanges()) {
             return;
         }
-        last_ += QStringLiteral(" (the save fails), Save As");
+        last_ += QStringLiteral(" (not saved), Save As");
         if (saveAs()) {
             return;
         }
@@ -784,8 +831,30 @@ void Scenario::answerQuestion(bool yes) {
     f_.dialogs.playAtQuestions(steps);
 }
 
-// The open file changes behind the editor's back: it is deleted (a save writes it
-// anew), replaced by a folder, or its folder is removed (a save then fails).
+// Save Changes and its guard: a file another program changed is replaced only after Yes
+// (No writes nothing and the edits stay unsaved); a file that is gone is said to be so,
+// then written anew. Returns whether the document was saved.
+bool Scenario::saveChanges() {
+    const QString p = m_.path;
+    if (m_.onDisk == ScenarioModel::OnDisk::Changed) {
+        const bool yes = chance(50);
+        last_ += QStringLiteral(", changed on disk:");
+        answerQuestion(yes);
+        m_.messages << changedOnDisk(p);
+        if (!yes) {
+            m_.askedAbout = m_.changesBehind;
+            return false;
+        }
+    } else if (m_.onDisk == ScenarioModel::OnDisk::Gone) {
+        m_.messages << goneFromDisk(p);
+    }
+    return m_.save(p);
+}
+
+// The open file changes behind the editor's back: another program writes it in place
+// (now and then with the same length), writes a new copy and renames it over the file,
+// touches it, deletes it (a save writes it anew), puts a folder in its place, or removes
+// its folder (a save then fails). Then, often, the user comes back to the window.
 void Scenario::changeFileBehind() {
     const QString p = m_.path;
     if (p.isEmpty() || m_.disk.count(p) == 0) {
@@ -794,20 +863,94 @@ void Scenario::changeFileBehind() {
     }
     QDir folder = QFileInfo(p).dir();
     const bool ownFolder = folder != QDir(f_.dir.path());
-    const int kind = pick(ownFolder ? 3 : 2);
-    QFile::remove(p);
-    m_.disk.erase(p);
-    if (kind == 0) {
-        last_ = QStringLiteral("%1 deleted").arg(p);
-    } else if (kind == 1) {
-        QDir().mkdir(p);
-        m_.unwritable.insert(p);
-        last_ = QStringLiteral("%1 replaced by a folder").arg(p);
+    const int kind = pick(ownFolder ? 6 : 5);
+    ++m_.changesBehind;
+    m_.onDisk = ScenarioModel::OnDisk::Changed;
+    if (kind < 2) {
+        const int length = chance(50) ? m_.disk[p].size() : 1 + pick(3000);
+        QByteArray bytes(length, Qt::Uninitialized);
+        for (char& b : bytes) {
+            b = static_cast<char>(pick(256));
+        }
+        if (kind == 0) {
+            rewriteInPlace(p, bytes);
+            last_ = QStringLiteral("%1 written in place (%2 bytes)").arg(p).arg(length);
+        } else {
+            const QString fresh = folder.filePath(QStringLiteral(".other-program"));
+            f_.writeFile(QDir(f_.dir.path()).relativeFilePath(fresh), bytes);
+            if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(p).constData()) !=
+                0) {
+                qFatal("cannot rename over the file");
+            }
+            last_ = QStringLiteral("%1 replaced (%2 bytes)").arg(p).arg(length);
+        }
+        m_.disk[p] = bytes;
+    } else if (kind == 2) {
+        struct stat st {};
+        const QByteArray name = QFile::encodeName(p);
+        struct timespec times[2] = {{0, UTIME_OMIT}, {}};
+        if (::stat(name.constData(), &st) != 0) {
+            qFatal("the file to touch is not there");
+        }
+        times[1] = st.st_mtim;
+        times[1].tv_sec += 1;
+        if (::utimensat(AT_FDCWD, name.constData(), times, 0) != 0) {
+            qFatal("cannot touch the file");
+        }
+        last_ = QStringLiteral("%1 touched").arg(p);
     } else {
-        folder.removeRecursively();
-        m_.unwritable.insert(p);
-        last_ = QStringLiteral("the folder of %1 removed").arg(p);
+        QFile::remove(p);
+        m_.disk.erase(p);
+        if (kind == 3) {
+            m_.onDisk = ScenarioModel::OnDisk::Gone;
+            last_ = QStringLiteral("%1 deleted").arg(p);
+        } else if (kind == 4) {
+            QDir().mkdir(p);
+            m_.unwritable.insert(p);
+            last_ = QStringLiteral("%1 replaced by a folder").arg(p);
+        } else {
+            folder.removeRecursively();
+            m_.unwritable.insert(p);
+            m_.onDisk = ScenarioModel::OnDisk::Gone;
+            last_ = QStringLiteral("the folder of %1 removed").arg(p);
+        }
     }
+    mayHaveWritten_ = true;
+    if (chance(60)) {
+        activate();
+        if (chance(30)) {
+            activate(); // once more: asked once for a change
+        }
+    }
+}
+
+// The window becomes active again, through the real window's activation. With nothing
+// unsaved and the file changed on disk, the user is asked once whether to load it again;
+// Yes loads it (its message if it cannot be loaded) and stays on the page shown if the
+// file still has it.
+void Scenario::activate() {
+    last_ += QStringLiteral(", window activated");
+    const QString p = m_.path;
+    if (!p.isEmpty() && !m_.changed && m_.onDisk == ScenarioModel::OnDisk::Changed &&
+        m_.askedAbout != m_.changesBehind) {
+        m_.askedAbout = m_.changesBehind;
+        const bool yes = chance(60);
+        last_ += QStringLiteral(", load again:");
+        answerQuestion(yes);
+        m_.messages << loadAgain(p);
+        if (yes && m_.unwritable.count(p) > 0) {
+            m_.messages << QStringLiteral("Cannot open \"%1\": it is a folder, not a file.").arg(p);
+        } else if (yes) {
+            const int page = m_.page;
+            m_.load(p);
+            if (page <= m_.maxPage) {
+                m_.setPage(page);
+            }
+        }
+    }
+    QEvent activation(QEvent::WindowActivate);
+    QApplication::sendEvent(&f_.host, &activation);
+    QCoreApplication::processEvents();
 }
 
 // Where on the window a drop lands: the dump, an open editor, the scroll bar, or any

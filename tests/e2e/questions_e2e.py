@@ -144,8 +144,9 @@ def scenario_overwrite_question(s):
 
 
 def scenario_failed_save_offers_save_as(s):
-    """The file's folder goes away while it is open: Yes at the question cannot
-    save, says so, and the Save As dialog takes the edits elsewhere."""
+    """The file's folder goes away while it is open: Yes at the question says
+    that the file is gone, cannot write it anew, says so, and the Save As dialog
+    takes the edits elsewhere."""
     # Not the session's folder, which holds the program's runtime folder.
     doomed = os.path.join(s.folder, "doomed")
     os.makedirs(doomed)
@@ -158,9 +159,11 @@ def scenario_failed_save_offers_save_as(s):
     s.program.focus(box)
     known = set(s.program.x.mapped_toplevels())
     s.program.type_keys("y")
-    message = wait_box(s, known, "Byteloom", "failure")
-    s.program.focus(message)
-    s.program.type_keys("Return")
+    for label in ("gone", "failure"):
+        message = wait_box(s, known, "Byteloom", label)
+        s.program.focus(message)
+        s.program.type_keys("Return")
+        wait_gone(s, message, "the %s message" % label)
     dialog = s.program.wait_window("Save File As", timeout=10.0)
     s.program.focus(dialog)
     elsewhere = os.path.join(s.work, s.name + " saved elsewhere.bin")

@@ -17,8 +17,14 @@ const QString kCrLf = QStringLiteral("\r\n");
 } // namespace
 
 FrmByteloom::FrmByteloom(FormServices services)
-    : services_(services), context_(state_, services_.controls),
-      cmnDlg_(services_.controls.dialogs, services_.files),
+    : dialogs_(services.controls.dialogs), services_{services.window,
+                                                     {services.controls.picDisp,
+                                                      services.controls.txtEdit,
+                                                      services.controls.txtChr,
+                                                      services.controls.scroll,
+                                                      services.controls.mnuPopup, dialogs_},
+                                                     services.files},
+      context_(state_, services_.controls), cmnDlg_(services_.controls.dialogs, services_.files),
       find_(state_, context_, services_.controls.dialogs,
             [this](int button, int shift, float x, float y) {
                 picDisp_MouseDown(button, shift, x, y);
@@ -43,6 +49,7 @@ FrmByteloom::FrmByteloom(FormServices services)
     services_.window.unload = [this] { Form_Unload(); };
     services_.window.setCommandKeys(commandKeys());
     services_.window.keyCommand = [this](KeyChord key) { Form_KeyCommand(key); };
+    services_.window.activated = [this] { Form_Activate(); };
 }
 
 void FrmByteloom::Form_Load(const QString& commandLine) {
@@ -95,7 +102,11 @@ void FrmByteloom::picDisp_MouseDown(int button, int shift, float x, float y) {
     if (!context_.fileLoaded()) {
         return;
     }
-    const int chosen = services_.controls.mnuPopup.popup();
+    int chosen = -1;
+    {
+        const CountedDialogs::Up up(dialogs_);
+        chosen = services_.controls.mnuPopup.popup();
+    }
     if (chosen >= 0) {
         mnuOption_Click(chosen);
     }
@@ -118,22 +129,25 @@ void FrmByteloom::askAboutUnsavedChanges() {
     }
 }
 
-void FrmByteloom::loadfile(const QString& path) {
+bool FrmByteloom::loadfile(const QString& path) {
     askAboutUnsavedChanges();
+    // The identity before the read: a write by another program during the read then
+    // shows as a change later, rather than going unseen.
+    const std::optional<FileIdentity> onDisk = services_.files.identity(path);
     // Read first: only a complete read replaces the document.
     ReadResult read = services_.files.readWhole(path);
     if (!read.ok) {
         services_.controls.dialogs.messageBox(
             QStringLiteral("Cannot open \"%1\": %2.").arg(path, read.error),
             kOkOnly + kIconExclamation, kAppTitle);
-        return;
+        return false;
     }
     ScrollBar& scroll = services_.controls.scroll;
     services_.controls.picDisp.removePicture();
     scroll.show();
     state_.FileBytes = std::move(read.bytes);
     state_.History.clear(); // the entries were for the bytes just replaced
-    setCurrentFile(path);
+    setCurrentFile(path, onDisk);
     ClearSelection(context_, true);
     // The value first, so the new maximum never has to move it. When the value changes
     // the paging handler draws page 0 already; it is drawn again below either way.
@@ -141,9 +155,12 @@ void FrmByteloom::loadfile(const QString& path) {
     scroll.setMaximum(lastPageIndex(context_.fileLength()));
     services_.window.show();
     drawPage(context_);
+    return true;
 }
 
-void FrmByteloom::setCurrentFile(const QString& path) {
+void FrmByteloom::setCurrentFile(const QString& path, const std::optional<FileIdentity>& onDisk) {
+    onDisk_ = onDisk;
+    askedAbout_.reset();
     state_.LoadedFile = path;
     services_.window.setCaption(QStringLiteral("Editing ") + path);
     state_.History.markSaved();
@@ -158,10 +175,17 @@ bool FrmByteloom::SaveChanges(const QString& path) {
         if (target.isEmpty()) {
             return false;
         }
+    } else if (!mayWriteOver(target)) {
+        return false;
     }
     // Write first: the edits count as saved only once the file holds them.
     const WriteResult written = services_.files.writeWhole(target, state_.FileBytes);
     if (!written.ok) {
+        // Whatever the document's file is now is this save's doing (a failed write in
+        // place can leave a mix), not another program's: the next save does not ask.
+        if (target == state_.LoadedFile) {
+            onDisk_ = services_.files.identity(target);
+        }
         services_.controls.dialogs.messageBox(
             QStringLiteral("Could not save \"%1\": %2.\r\nYour changes have not been saved.")
                 .arg(target, written.error),
@@ -169,9 +193,55 @@ bool FrmByteloom::SaveChanges(const QString& path) {
         return false;
     }
     // A name chosen in the dialog becomes the document's; a given one leaves it as it was.
-    setCurrentFile(askForName ? target : state_.LoadedFile);
+    // The identity is the file's as saved: a replacing save gives it a new inode.
+    setCurrentFile(askForName ? target : state_.LoadedFile, services_.files.identity(target));
     scrollChange(context_); // the page shown again, now without highlights
     return true;
+}
+
+bool FrmByteloom::mayWriteOver(const QString& path) {
+    const std::optional<FileIdentity> now = services_.files.identity(path);
+    if (now == onDisk_) {
+        return true;
+    }
+    Dialogs& dialogs = services_.controls.dialogs;
+    if (!now) {
+        dialogs.messageBox(kMsgGoneFromDisk.arg(path), kOkOnly + kIconExclamation, kAppTitle);
+        return true;
+    }
+    if (dialogs.messageBox(kMsgChangedOnDisk.arg(path), kYesNo + kIconExclamation, kAppTitle) ==
+        kAnswerYes) {
+        return true;
+    }
+    // Asked about once: the window's activation does not ask about this state again.
+    askedAbout_ = now;
+    return false;
+}
+
+void FrmByteloom::Form_Activate() {
+    // Unsaved edits are the save's to guard; and no question over a box still up.
+    if (dialogs_.anyUp() || !context_.fileLoaded() || state_.FileChanged) {
+        return;
+    }
+    // A file that is gone has nothing to load; the next save says so and writes it anew.
+    const std::optional<FileIdentity> now = services_.files.identity(state_.LoadedFile);
+    if (!now || now == onDisk_ || now == askedAbout_) {
+        return;
+    }
+    askedAbout_ = now;
+    if (services_.controls.dialogs.messageBox(kMsgLoadAgain.arg(state_.LoadedFile),
+                                              kYesNo + kIconInformation, kAppTitle) == kAnswerYes) {
+        loadAgain();
+    }
+}
+
+void FrmByteloom::loadAgain() {
+    ScrollBar& scroll = services_.controls.scroll;
+    const int page = scroll.value();
+    // A file that cannot be loaded now gives loading's message and the document stays.
+    if (loadfile(state_.LoadedFile) && page <= scroll.maximum()) {
+        scroll.setValue(page); // as JumpTo Offset shows a page
+    }
 }
 
 void FrmByteloom::mnuOption_Click(int index) {
@@ -264,7 +334,11 @@ void FrmByteloom::menuFromKeyboard() {
         x = cell.pos->x;
         y = cell.pos->y + layout::kRowHeight;
     }
-    const int chosen = services_.controls.mnuPopup.popupAt(x, y);
+    int chosen = -1;
+    {
+        const CountedDialogs::Up up(dialogs_);
+        chosen = services_.controls.mnuPopup.popupAt(x, y);
+    }
     if (chosen >= 0) {
         mnuOption_Click(chosen);
     }

@@ -4,6 +4,7 @@
 // Find and the window's keys, and wires the controls' events to the editing
 // procedures.
 #include "cmn_dlg.h"
+#include "counted_dialogs.h"
 #include "files.h"
 #include "find_command.h"
 #include "form_context.h"
@@ -12,11 +13,22 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace bl {
 
 inline const QString kMsgUnsavedChanges =
     QStringLiteral("File been changed since last save, would you like to save it now?");
+// The guard against another program's changes on disk; %1 is the file's path.
+inline const QString kMsgChangedOnDisk =
+    QStringLiteral("\"%1\" has been changed on disk by another program since it was loaded or "
+                   "saved here.\r\nReplace it with the bytes shown here?");
+inline const QString kMsgGoneFromDisk =
+    QStringLiteral("\"%1\" is no longer on disk: another program has moved or deleted it.\r\n"
+                   "It will be written anew.");
+inline const QString kMsgLoadAgain =
+    QStringLiteral("\"%1\" has been changed on disk by another program.\r\nThere are no "
+                   "unsaved changes here. Load it again?");
 inline const QString kPromptJumpTo =
     QStringLiteral("Enter Hex Offset to jump to, note it will be stepped to &H200 boundry");
 inline const QString kTitleSaveAs = QStringLiteral("Save File As");
@@ -41,17 +53,22 @@ public:
     void Form_Load(const QString& commandLine);
     // Closing: asks about unsaved edits; the window then closes and the program ends.
     void Form_Unload();
+    // The window became active: when the file was changed on disk by another program
+    // and nothing here is unsaved, asks once whether to load it again.
+    void Form_Activate();
     // A drop on the dump surface: the first file, if it exists.
     void picDisp_OLEDragDrop(const QStringList& files);
     // A mouse press on the dump surface, once a file is loaded: the left button
     // selects (editing/selection), any other opens the popup menu and runs its command.
     void picDisp_MouseDown(int button, int shift, float x, float y);
 
-    // Makes a file the document. Unreadable, empty or too large files are refused
-    // with a message and the open document stays as it was.
-    void loadfile(const QString& path);
+    // Makes a file the document; true when it did. Unreadable, empty or too large files
+    // are refused with a message and the open document stays as it was.
+    bool loadfile(const QString& path);
     // Writes the document to path, or to a name asked for when path is empty.
-    // Returns true when the file now holds the document.
+    // Returns true when the file now holds the document. With a path given (Save Changes)
+    // a file that another program changed meanwhile is replaced only when the user says
+    // so, and one that is gone is written anew after saying so.
     bool SaveChanges(const QString& path = {});
     // The popup menu's commands: 0 Save Changes, 1 Save As, 2 JumpTo Offset.
     void mnuOption_Click(int index);
@@ -83,6 +100,12 @@ private:
     // The question about unsaved edits: Yes saves (a failed save offers Save As), No
     // goes on without saving.
     void askAboutUnsavedChanges();
+    // Before Save Changes writes path: true when the file on disk is as this document
+    // last read or wrote it, or is gone (said, then written anew), or the user agrees to
+    // replace another program's version of it.
+    bool mayWriteOver(const QString& path);
+    // Loads the document's file again and shows the same page if the file still has it.
+    void loadAgain();
     void jumpToOffset();
     // The open dialog, in the folder of the file being edited (the home folder
     // before the first), then the chosen file as a drop: the question about unsaved
@@ -95,11 +118,18 @@ private:
     void printStartupText();
     // Makes path the name of the document held and the document unchanged: the caption
     // names it, the history counts the bytes as saved (nothing highlighted, every
-    // page's change list empty, FileChanged cleared; its entries stay). Loading, which
-    // empties the history first, and saving end this way.
-    void setCurrentFile(const QString& path);
+    // page's change list empty, FileChanged cleared; its entries stay); onDisk is the
+    // file's identity as read or written. Loading, which empties the history first, and
+    // saving end this way.
+    void setCurrentFile(const QString& path, const std::optional<FileIdentity>& onDisk);
 
+    // Every box of the form and of the editing procedures goes through here.
+    CountedDialogs dialogs_;
     FormServices services_;
+    // The document's file as it was when this document last read or wrote it; and the
+    // state of it that the user was last asked about, not to be asked about again.
+    std::optional<FileIdentity> onDisk_;
+    std::optional<FileIdentity> askedAbout_;
     FormState state_;
     FormContext context_;
     CmnDlg cmnDlg_;

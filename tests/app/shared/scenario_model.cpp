@@ -30,6 +30,8 @@ bool isHexDigit(QChar c) {
 void ScenarioModel::load(const QString& file) {
     path = file;
     bytes = disk.at(file);
+    onDisk = OnDisk::AsKnown;
+    askedAbout = -1;
     maxPage = (length() + 511) / 512 - 1;
     history.load();
     commitLists.assign(static_cast<size_t>(maxPage) + 1, {});
@@ -369,6 +371,10 @@ bool messageMatches(const QString& expected, const QString& shown) {
 
 bool ScenarioModel::save(const QString& file) {
     if (unwritable.count(file) > 0) {
+        // What is there now is the failed save's own doing, not another program's.
+        if (file == path) {
+            onDisk = OnDisk::AsKnown;
+        }
         messages << QStringLiteral(
                         "Could not save \"%1\": %2.\r\nYour changes have not been saved.")
                         .arg(file, kAnyText);
@@ -381,6 +387,8 @@ bool ScenarioModel::save(const QString& file) {
 void ScenarioModel::saved(const QString& file) {
     disk[file] = bytes;
     path = file;
+    onDisk = OnDisk::AsKnown;
+    askedAbout = -1;
     history.save();
     changed = history.changed();
     for (auto& list : commitLists) {

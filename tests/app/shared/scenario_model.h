@@ -51,6 +51,14 @@ struct ScenarioModel {
     // Outside
     std::map<QString, QByteArray> disk;
     std::set<QString> unwritable; // paths where a save fails (a folder, or no folder)
+    // The document's file against what the editor last read or wrote there: changed by
+    // another program (a folder put in its place too) or gone. Each change behind the
+    // editor's back is counted; the one the user was last asked about is not asked about
+    // again.
+    enum class OnDisk { AsKnown, Changed, Gone };
+    OnDisk onDisk = OnDisk::AsKnown;
+    int changesBehind = 0;
+    int askedAbout = -1;
     // Every message box expected so far; kAnyText in one stands for any text there.
     QStringList messages;
 

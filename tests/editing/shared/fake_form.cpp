@@ -92,6 +92,11 @@ void FakeForm::saveChanges() {
     press(100, 100, kRightButton);
 }
 
+void FakeForm::saveAs() {
+    menu.answers = {1};
+    press(100, 100, kRightButton);
+}
+
 QString FakeForm::row(int r) const {
     QString text;
     for (int c = 0; c < FakeSurface::kCols; ++c) {

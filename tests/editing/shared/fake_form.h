@@ -51,8 +51,9 @@ public:
     void paste(const QString& text);
     // The scroll bar moved to a page (as by its arrows, trough or thumb).
     void scrollTo(int page) { scroll.setValue(page); }
-    // The popup menu's command: Save Changes.
+    // The popup menu's commands: Save Changes, Save As.
     void saveChanges();
+    void saveAs();
 
     // ---- what the user sees ----
     int page() const { return scroll.value(); }
