@@ -3,8 +3,10 @@
 // keys, page keys, Alt and undo keys, keys with no editor shown, the scroll bar, the
 // popup menu's commands, drops and closing.
 // After every action the state is checked against a small model of what the editor
-// promises (the document only changes by a completed entry, and only to the value
-// typed; the hex column on screen shows the bytes; the editors sit on their cells;
+// promises (the document only changes by a completed entry, to the value typed, or
+// by undo and redo, to the value the history gives back, and the change lists and
+// FileChanged follow the history; the hex column on screen shows the bytes; the
+// editors sit on their cells;
 // the keyboard focus is on a control that is shown, and an editor that hides hands
 // it to the scroll bar; the scroll range stays that of the file), and any violation
 // aborts with its story.
@@ -202,6 +204,7 @@ private:
     void typeOrPaste(int kind);
     void typeWithoutEditor(int kind, int code, const QString& text);
     void modifiedKey();
+    void undoRedo(int key, int shift, int character, bool back);
     void checkOverwrite(const FakeTextBox& box, bool hex, int code, const QString& before,
                         int caret, bool edited);
     void navigate();
@@ -859,19 +862,15 @@ void Driver::typeWithoutEditor(int kind, int code, const QString& text) {
            QStringLiteral("a key without an editor opened or closed one"));
 }
 
-// A key with Alt or Ctrl held on the focused editor: Alt combinations and the undo
-// and redo keys type nothing; Page Up/Down in the hex editor turn the page whatever
-// the modifiers.
+// A key with Alt or Ctrl held on the focused editor: Alt combinations type nothing;
+// Page Up/Down in the hex editor turn the page whatever the modifiers. The undo and
+// redo keys (Ctrl+Z; Ctrl+Y, Ctrl+Shift+Z) are the window's, wherever the focus is.
 void Driver::modifiedKey() {
     static const int kKeys[] = {'F', '1', 'A', 'Z', 'Y', 'V', kKeyPageUp, kKeyPageDown};
     static const int kShifts[] = {kAltMask, kAltMask | kShiftMask, kAltMask | kCtrlMask, kCtrlMask,
                                   kCtrlMask | kShiftMask};
     const int key = kKeys[in_.ConsumeIntegralInRange<std::size_t>(0, std::size(kKeys) - 1)];
     const int shift = kShifts[in_.ConsumeIntegralInRange<std::size_t>(0, std::size(kShifts) - 1)];
-    FakeTextBox* box = focused();
-    if (!box) {
-        return;
-    }
     // What the key types without its modifiers, as the toolkit reports it: Ctrl
     // makes a letter its control code.
     int character = 0;
@@ -881,6 +880,17 @@ void Driver::modifiedKey() {
                                                                : key + 32;
     } else if (key == '1') {
         character = '1';
+    }
+    const bool undo = key == 'Z' && shift == kCtrlMask;
+    const bool redo =
+        (key == 'Y' && shift == kCtrlMask) || (key == 'Z' && shift == (kCtrlMask | kShiftMask));
+    if (undo || redo) {
+        undoRedo(key, shift, character, undo);
+        return;
+    }
+    FakeTextBox* box = focused();
+    if (!box) {
+        return;
     }
     g_story.push_back(
         QStringLiteral("key %1 shift %2 (types %3)").arg(key).arg(shift).arg(character));
@@ -897,6 +907,50 @@ void Driver::modifiedKey() {
         due = b.value + 1;
     }
     afterPageChange(b, due);
+}
+
+// Undo or redo as the window takes the key: with a step, its byte gets its value, its
+// page is drawn and the editor of its column stands on it with the focus; with none,
+// nothing happens, not even to an editor's half-typed entry.
+void Driver::undoRedo(int key, int shift, int character, bool back) {
+    g_story.push_back(QStringLiteral("%1: key %2 shift %3")
+                          .arg(QLatin1String(back ? "undo" : "redo"))
+                          .arg(key)
+                          .arg(shift));
+    const Before b = snapshot();
+    const QString hexText = w_.txtEdit.text();
+    const QString chrText = w_.txtChr.text();
+    guarded("undo or redo", [&] {
+        pressKey(w_.window, w_.focus, {&w_.txtEdit, &w_.txtChr}, key, shift, character);
+    });
+    EXPECT(w_.dialogs.calls().size() == b.shown, QStringLiteral("undo or redo said something"));
+    const std::optional<bl::test::HistoryModel::Step> step =
+        back ? m_.history.undo() : m_.history.redo();
+    if (!step) {
+        afterPageChange(b, b.value);
+        EXPECT(w_.txtEdit.text() == hexText && w_.txtChr.text() == chrText,
+               QStringLiteral("an undo or redo with nothing to do changed an editor"));
+        return;
+    }
+    m_.bytes[static_cast<std::size_t>(step->offset)] = step->value;
+    m_.changed = m_.history.changed();
+    const int page = step->offset / kPageSize;
+    const int d = step->offset - page * kPageSize;
+    EXPECT(w_.scroll.value() == page && w_.pic.clears() > b.clears,
+           QStringLiteral("the page of offset %1 was not drawn").arg(step->offset));
+    FakeTextBox& box = step->charColumn ? w_.txtChr : w_.txtEdit;
+    const FakeTextBox& other = step->charColumn ? w_.txtEdit : w_.txtChr;
+    const double left = step->charColumn ? 360.0 + 6 * (d % 16) : 54.0 + 18 * (d % 16);
+    const QString text = step->charColumn ? shownChar(step->value) : twoDigits(step->value);
+    EXPECT(box.isVisible() && box.hasFocus() && !other.isVisible() && box.left() == left &&
+               box.top() == 9.0 * (d / 16) + 1 && box.text() == text && box.selectionEnd() == 0 &&
+               w_.form.state().SelectedOffset == step->offset,
+           QStringLiteral("after the %1 of offset %2 the editor shows \"%3\" at (%4, %5)")
+               .arg(QLatin1String(back ? "undo" : "redo"))
+               .arg(step->offset)
+               .arg(box.text())
+               .arg(box.left())
+               .arg(box.top()));
 }
 
 void Driver::navigate() {

@@ -168,7 +168,7 @@ private slots:
     void nothingTypedWithoutAnEditorChangesAnything();
     void theScrollBarTakesTheFocusAndTurnsPages();
     void halfTypedEntryGoesWithItsEditor();
-    void undoKeyUndoesNothing();
+    void undoKeyIsNoEditorUndo();
     void editorMenuHasNoUndo();
     void altKeysAreNotTyping_data();
     void altKeysAreNotTyping();
@@ -294,35 +294,53 @@ void FormKeys::halfTypedEntryGoesWithItsEditor() {
     QCOMPARE(f.changes(1), QString());
 }
 
-// Ctrl+Z is no undo of the editors': it would put back what a key took away and
-// so commit a value nobody typed.
-void FormKeys::undoKeyUndoesNothing() {
-    const auto undo = [](QWidget* w) { QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier); };
+// Ctrl+Z in an editor is never the editor's own undo, which would put back what a
+// key took away and so commit a value nobody typed: it is the program's, and takes
+// back committed bytes only.
+void FormKeys::undoKeyIsNoEditorUndo() {
+    const auto press = [](QWidget* w, Qt::KeyboardModifiers mods, Qt::Key key = Qt::Key_Z) {
+        QTest::keyClick(w, key, mods);
+    };
     FormFixture f;
     QByteArray data = FormFixture::counting(1024);
     data[0x20] = 0x0A; // shown "."
     f.load(data);
 
-    // Character editor: End and Backspace empty it; an undo would put "." back with
-    // the caret after it, a complete entry of 0x2E.
+    // Character editor: End and Backspace empty it; an editor's undo would put "."
+    // back with the caret after it, a complete entry of 0x2E. Nothing is committed
+    // yet, so the program's undo and redo find nothing and leave the box as it is.
     f.clickByte(0x20, true);
     QCOMPARE(f.charEditor()->text(), QStringLiteral("."));
     QTest::keyClick(f.charEditor(), Qt::Key_End);
     QTest::keyClick(f.charEditor(), Qt::Key_Backspace);
-    undo(f.charEditor());
+    press(f.charEditor(), Qt::ControlModifier);
+    press(f.charEditor(), Qt::ControlModifier | Qt::ShiftModifier);
+    press(f.charEditor(), Qt::ControlModifier, Qt::Key_Y);
     QCOMPARE(f.charEditor()->text(), QString());
+    QVERIFY(f.charEditor()->isVisible());
     QVERIFY2(f.memory() == data, qPrintable(difference(f.memory(), data)));
     QVERIFY(!f.st().FileChanged);
 
-    // Hex editor on the page's last byte, where the editor stays after the entry.
+    // Hex editor on the page's last byte, where the editor stays after the entry. The
+    // undo takes the byte back and the editor shows it; a second finds nothing more.
     f.clickByte(511);
     FormFixture::type(QStringLiteral("ab"));
     QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("Ughh sel off page?!")});
-    undo(f.hexEditor());
-    undo(f.hexEditor());
+    press(f.hexEditor(), Qt::ControlModifier);
+    press(QApplication::focusWidget(), Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.hexEditor()));
+    QCOMPARE(f.hexEditor()->text(), QStringLiteral("FF"));
+    QVERIFY2(f.memory() == data, qPrintable(difference(f.memory(), data)));
+    QCOMPARE(f.changes(0), QString());
+    QVERIFY(!f.st().FileChanged);
+    // Redo puts the entry back, once.
+    press(f.hexEditor(), Qt::ControlModifier | Qt::ShiftModifier);
+    press(QApplication::focusWidget(), Qt::ControlModifier, Qt::Key_Y);
     QCOMPARE(f.hexEditor()->text(), QStringLiteral("AB"));
     QCOMPARE(static_cast<unsigned char>(f.memory()[511]), 0xAB);
-    QCOMPARE(f.changes(0), QStringLiteral("511,"));
+    QCOMPARE(f.changes(0), QStringLiteral("511,511,511,"));
+    QVERIFY(f.st().FileChanged);
+    QCOMPARE(f.dialogs.messages().size(), 1);
 }
 
 // The editor's own right-click menu: no Undo or Redo, the clipboard entries stay.

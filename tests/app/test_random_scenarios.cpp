@@ -436,26 +436,17 @@ void Scenario::strayKey() {
     f_.pressChar(ch);
 }
 
-// Alt with a key, and the undo and redo keys, in an open editor: none of them types or
-// takes anything back.
+// Alt with a key in an open editor, which types nothing; or the undo and redo keys,
+// which there too are the program's.
 void Scenario::modifiedKey() {
-    const int kind = pick(5);
-    if (kind < 2) {
-        static const QString kKeys = QStringLiteral("0123456789abcdefAFxz");
-        const QChar ch = kKeys[pick(kKeys.size())];
-        last_ = QStringLiteral("Alt+%1").arg(ch);
-        f_.pressChar(ch, Qt::AltModifier);
+    if (chance(60)) {
+        undoRedo();
         return;
     }
-    static const std::pair<Qt::KeyboardModifiers, Qt::Key> kUndoRedo[] = {
-        {Qt::ControlModifier, Qt::Key_Z},
-        {Qt::ControlModifier, Qt::Key_Y},
-        {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z}};
-    const auto& [mods, key] = kUndoRedo[kind - 2];
-    last_ = QStringLiteral("Ctrl+%1%2")
-                .arg(mods & Qt::ShiftModifier ? QStringLiteral("Shift+") : QString())
-                .arg(QChar(key));
-    f_.pressKey(key, mods);
+    static const QString kKeys = QStringLiteral("0123456789abcdefAFxz");
+    const QChar ch = kKeys[pick(kKeys.size())];
+    last_ = QStringLiteral("Alt+%1").arg(ch);
+    f_.pressChar(ch, Qt::AltModifier);
 }
 
 void Scenario::paste() {
@@ -481,15 +472,20 @@ void Scenario::paste() {
     }
 }
 
-// Undo or redo, wherever the focus is; more undos than redos.
+// Ctrl+Z, Ctrl+Y or Ctrl+Shift+Z, wherever the focus is; more undos than redos.
 void Scenario::undoRedo() {
-    const bool back = chance(60);
-    last_ = back ? QStringLiteral("undo") : QStringLiteral("redo");
-    if (back) {
-        f_.form->undo();
-    } else {
-        f_.form->redo();
-    }
+    static const std::pair<Qt::KeyboardModifiers, Qt::Key> kKeys[] = {
+        {Qt::ControlModifier, Qt::Key_Z},
+        {Qt::ControlModifier, Qt::Key_Z},
+        {Qt::ControlModifier, Qt::Key_Z},
+        {Qt::ControlModifier, Qt::Key_Y},
+        {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z}};
+    const auto& [mods, key] = kKeys[pick(5)];
+    const bool back = key == Qt::Key_Z && !(mods & Qt::ShiftModifier);
+    last_ = QStringLiteral("Ctrl+%1%2")
+                .arg(mods & Qt::ShiftModifier ? QStringLiteral("Shift+") : QString())
+                .arg(QChar(key));
+    f_.pressKey(key, mods);
     m_.undoRedo(back);
 }
 

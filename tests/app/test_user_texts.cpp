@@ -265,6 +265,8 @@ void UserTexts::texts_data() {
                        "Ctrl+F: Find hex bytes (4D 5A 90) or \"text\", after the selected byte\r\n"
                        "F3: Find the next match, round the file's end\r\n"
                        "Shift+F3: Find the match before, round the file's start\r\n"
+                       "Ctrl+Z: Undo (the byte typed last gets its old value back)\r\n"
+                       "Ctrl+Y or Ctrl+Shift+Z: Redo (the byte undone last is typed again)\r\n"
                        "F1: these keys\r\n"
                        "\r\n"
                        "In the hex editor:\r\n"

@@ -164,16 +164,12 @@ def set_layout(s, layout):
 
 
 def scenario_modifier_keys(s):
-    """Alt+F then Alt+1 types nothing into the hex editor; Ctrl+Z puts back nothing
-    the character editor lost; AltGr+Q on a German keyboard types "@"."""
+    """Ctrl+Z puts back nothing the character editor lost (it is the program's undo,
+    with nothing to undo yet); Alt+F then Alt+1 types nothing into the hex editor;
+    AltGr+Q on a German keyboard types "@"."""
     write_data(s, FILE_SIZE)
     e2e.step_open(s, [s.path])
     e2e.step_check_first_page(s)
-
-    # Alt combinations, then two digits: these are the entry of byte 5.
-    step_open_editor(s, 0, 5)
-    s.program.type_keys("alt+f", "alt+1", "5", "a")
-    s.data[5] = 0x5A
 
     # Byte 0xD9 holds 0x0A, shown "."; End and Backspace empty its editor and Ctrl+Z
     # must not bring the "." back (a complete entry of 0x2E). The "K" typed then is
@@ -183,6 +179,11 @@ def scenario_modifier_keys(s):
     step_open_editor(s, offset // 16, offset % 16, char=True)
     s.program.type_keys("End", "BackSpace", "ctrl+z", "K")
     s.data[offset] = 0x4B
+
+    # Alt combinations, then two digits: these are the entry of byte 5.
+    step_open_editor(s, 0, 5)
+    s.program.type_keys("alt+f", "alt+1", "5", "a")
+    s.data[5] = 0x5A
 
     # AltGr is not Alt.
     set_layout(s, "de")

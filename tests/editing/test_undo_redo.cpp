@@ -21,11 +21,12 @@ FileBytes document() {
     return counting(2300);
 }
 
+// The keys, pressed where the focus is (the window takes them).
 void undo(FakeForm& f) {
-    f.form.undo();
+    f.key('Z', kCtrlMask, 0x1A);
 }
 void redo(FakeForm& f) {
-    f.form.redo();
+    f.key('Y', kCtrlMask, 0x19);
 }
 
 // Two hex digits typed over a byte of the page shown.

@@ -70,6 +70,8 @@ const Press kCtrlZ{'Z', kKeyCtrl, 0x1A};
 const Press kCtrlF{'F', kKeyCtrl, 0x06};
 const Press kF3{kKeyF3, 0, 0};
 const Press kShiftF3{kKeyF3, kShiftMask, 0};
+const Press kCtrlY{'Y', kKeyCtrl, 0x19};
+const Press kCtrlShiftZ{'Z', kKeyCtrlShift, 0x1A};
 
 using Script = std::function<void(FakeForm&)>;
 
@@ -107,6 +109,8 @@ std::vector<Row> table() {
     const QString saved = QStringLiteral("write /data/file.bin: 1500 bytes, byte 3 is 03");
     const QString savedEdit = QStringLiteral("write /data/file.bin: 1500 bytes, byte 3 is 6D");
     const QString unsaved = QStringLiteral("unsaved edits");
+    const QString undone = QStringLiteral("hex editor on byte 3: [03]");
+    const QString redone = QStringLiteral("hex editor on byte 3: [6D]");
     const std::vector<Place> window{Place::Window};
     return {
         // Before a file: Ctrl+O and F1 work; the menu's keys do what the right-click
@@ -131,6 +135,12 @@ std::vector<Row> table() {
          {}},
         {"F1", State::NoFile, window, {kF1}, okAtTheBox(), {keyList}},
         {"Ctrl+F, F3, Shift+F3", State::NoFile, window, {kCtrlF, kF3, kShiftF3}, nothing(), {}},
+        {"Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z",
+         State::NoFile,
+         window,
+         {kCtrlZ, kCtrlY, kCtrlShiftZ},
+         nothing(),
+         {}},
 
         {"Ctrl+O, a file chosen",
          State::Clean,
@@ -220,6 +230,13 @@ std::vector<Row> table() {
          {kF3},
          [](FakeForm& f) { f.dialogs.playAtInputs({UserStep::cancel()}); },
          {"input box"}},
+        // Nothing typed yet: nothing to take back or do again, and nothing happens.
+        {"Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z",
+         State::Clean,
+         kEditing,
+         {kCtrlZ, kCtrlY, kCtrlShiftZ},
+         nothing(),
+         {}},
 
         // Unsaved edits: the question comes once a file is chosen, as at a drop.
         {"Ctrl+O, a file chosen, No",
@@ -274,6 +291,19 @@ std::vector<Row> table() {
          {"input box", unsaved}},
         // Not a window key (yet): the editors pass it by, and nothing happens.
         {"Ctrl+Z", State::Edited, kAtByte5, {kCtrlZ}, nothing(), {unsaved}, false},
+        // Undo and redo of the edit of byte 3 (typed in the hex editor), which opens
+        // that editor on it again; a save after the undo writes the byte as it was.
+        {"Ctrl+Z", State::Edited, kAtByte5, {kCtrlZ}, nothing(), {undone}},
+        {"Ctrl+Z twice", State::Edited, kAtByte5, {kCtrlZ, kCtrlZ}, nothing(), {undone}},
+        {"Ctrl+Z, Ctrl+Y", State::Edited, kAtByte5, {kCtrlZ, kCtrlY}, nothing(), {redone, unsaved}},
+        {"Ctrl+Z, Ctrl+Shift+Z",
+         State::Edited,
+         kAtByte5,
+         {kCtrlZ, kCtrlShiftZ},
+         nothing(),
+         {redone, unsaved}},
+        {"Ctrl+Y, nothing undone", State::Edited, kAtByte5, {kCtrlY}, nothing(), {unsaved}},
+        {"Ctrl+Z, then Ctrl+S", State::Edited, kAtByte5, {kCtrlZ, kCtrlS}, nothing(), {saved}},
     };
 }
 
@@ -316,10 +346,11 @@ void focusAt(FakeForm& f, Place place) {
 }
 
 // What the user saw come of the keys: where the menu opened, the boxes in the order
-// they came, then the files written, the caption and page if they changed, and
-// whether edits are left unsaved.
+// they came, then the files written, the caption and page if they changed, the hex
+// editor if it came to byte 3, and whether edits are left unsaved.
 QStringList effects(const FakeForm& f, std::size_t boxesBefore, int menusBefore,
-                    std::size_t writesBefore, const QString& captionBefore, int pageBefore) {
+                    std::size_t writesBefore, const QString& captionBefore, int pageBefore,
+                    const QString& hexBefore) {
     using Kind = ScriptedDialogs::Kind;
     QStringList out;
     if (f.menu.shown != menusBefore) {
@@ -361,6 +392,10 @@ QStringList effects(const FakeForm& f, std::size_t boxesBefore, int menusBefore,
     }
     if (f.page() != pageBefore) {
         out << QStringLiteral("page %1").arg(f.page());
+    }
+    if (f.hexEditor() != hexBefore && f.txtEdit.isVisible() && f.txtEdit.left() == 108 &&
+        f.txtEdit.top() == 1 && f.page() == 0) {
+        out << QStringLiteral("hex editor on byte 3: [%1]").arg(f.txtEdit.text());
     }
     if (f.changed()) {
         out << QStringLiteral("unsaved edits");
@@ -429,7 +464,7 @@ void TestWindowKeys::keys() {
         f.key(p.code, p.shift, p.character);
     }
 
-    QCOMPARE(effects(f, boxes, menus, writes, caption, page), row.expected);
+    QCOMPARE(effects(f, boxes, menus, writes, caption, page, hexBefore), row.expected);
     QCOMPARE(f.dialogs.unscripted(), 0);
     if (row.windowKeysOnly) {
         QCOMPARE(editorKeys, 0);
@@ -438,7 +473,9 @@ void TestWindowKeys::keys() {
     const bool documentShown =
         std::any_of(row.expected.begin(), row.expected.end(), [](const QString& e) {
             return e.startsWith(QLatin1String("write ")) ||
-                   e.startsWith(QLatin1String("caption ")) || e.startsWith(QLatin1String("page "));
+                   e.startsWith(QLatin1String("caption ")) ||
+                   e.startsWith(QLatin1String("page ")) ||
+                   e.startsWith(QLatin1String("hex editor "));
         });
     if (!documentShown) {
         QCOMPARE(f.hexEditor(), hexBefore);

@@ -55,10 +55,19 @@ struct Key {
 // The window's command keys in these rows (the form sets its own; the window takes
 // whatever it is given).
 const std::vector<KeyChord> kCommandKeys = {
-    {'O', kCtrlMask},     {'S', kCtrlMask}, {'S', kCtrlMask | kShiftMask},
-    {'G', kCtrlMask},     {kKeyApps, 0},    {kKeyF10, kShiftMask},
-    {kKeyF1, 0},          {'F', kCtrlMask}, {kKeyF3, 0},
+    {'O', kCtrlMask},
+    {'S', kCtrlMask},
+    {'S', kCtrlMask | kShiftMask},
+    {'G', kCtrlMask},
+    {kKeyApps, 0},
+    {kKeyF10, kShiftMask},
+    {kKeyF1, 0},
+    {'F', kCtrlMask},
+    {kKeyF3, 0},
     {kKeyF3, kShiftMask},
+    {'Z', kCtrlMask},
+    {'Y', kCtrlMask},
+    {'Z', kCtrlMask | kShiftMask},
 };
 
 struct Row {
@@ -81,6 +90,10 @@ const std::vector<Row>& rows() {
         {{"Ctrl+F", 'F', Qt::Key_F, kCtrlMask, 0x06}, true, {}, {}},
         {{"F3", kKeyF3, Qt::Key_F3, 0, 0}, true, {}, {}},
         {{"Shift+F3", kKeyF3, Qt::Key_F3, kShiftMask, 0}, true, {}, {}},
+        // The line edit's own undo and redo keys: the window's, never the editor's.
+        {{"Ctrl+Z", 'Z', Qt::Key_Z, kCtrlMask, 0x1A}, true, {}, {}},
+        {{"Ctrl+Y", 'Y', Qt::Key_Y, kCtrlMask, 0x19}, true, {}, {}},
+        {{"Ctrl+Shift+Z", 'Z', Qt::Key_Z, kCtrlMask | kShiftMask, 0x1A}, true, {}, {}},
         // Not command keys: the modifiers must be the ones set, and other keys go on
         // to the editor as ever (a full editor takes no character).
         {{"Shift+F1", kKeyF1, Qt::Key_F1, kShiftMask, 0}, false, {{kKeyF1, kShiftMask}}, {}},
@@ -89,7 +102,10 @@ const std::vector<Row>& rows() {
          false,
          {{'S', kCtrlMask | kAltMask}},
          {}},
-        {{"Ctrl+Z", 'Z', Qt::Key_Z, kCtrlMask, 0x1A}, false, {{'Z', kCtrlMask}}, {}},
+        {{"Ctrl+Alt+Z", 'Z', Qt::Key_Z, kCtrlMask | kAltMask, 0x1A},
+         false,
+         {{'Z', kCtrlMask | kAltMask}},
+         {}},
         {{"s", 'S', Qt::Key_S, 0, 's'}, false, {{'S', 0}}, {'s'}},
     };
     return table;

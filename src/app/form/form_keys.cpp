@@ -77,6 +77,10 @@ QString commandHelp(FormCommand command) {
         return QStringLiteral("Find the next match, round the file's end");
     case FormCommand::FindPrevious:
         return QStringLiteral("Find the match before, round the file's start");
+    case FormCommand::Undo:
+        return QStringLiteral("Undo (the byte typed last gets its old value back)");
+    case FormCommand::Redo:
+        return QStringLiteral("Redo (the byte undone last is typed again)");
     case FormCommand::KeyList:
         return QStringLiteral("these keys");
     }

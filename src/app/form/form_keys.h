@@ -22,6 +22,8 @@ enum class FormCommand {
     Find,         // the Find box, then the first match after the selected byte
     FindNext,     // the last query found again, forward
     FindPrevious, // and backward
+    Undo,         // the last entry taken back
+    Redo,         // the next entry taken back done again
     KeyList,      // the box that lists every key
 };
 
@@ -31,8 +33,7 @@ struct KeyBinding {
 };
 
 // The window's keys. A key is one row; the list of keys shows the commands in the
-// order of their first row, the keys of one command on its line. The undo and redo
-// keys belong before KeyList, once their commands exist.
+// order of their first row, the keys of one command on its line.
 inline constexpr std::array kKeyBindings{
     KeyBinding{{'O', kCtrlMask}, FormCommand::Open},
     KeyBinding{{'S', kCtrlMask}, FormCommand::SaveChanges},
@@ -43,6 +44,9 @@ inline constexpr std::array kKeyBindings{
     KeyBinding{{'F', kCtrlMask}, FormCommand::Find},
     KeyBinding{{kKeyF3, 0}, FormCommand::FindNext},
     KeyBinding{{kKeyF3, kShiftMask}, FormCommand::FindPrevious},
+    KeyBinding{{'Z', kCtrlMask}, FormCommand::Undo},
+    KeyBinding{{'Y', kCtrlMask}, FormCommand::Redo},
+    KeyBinding{{'Z', kCtrlMask | kShiftMask}, FormCommand::Redo},
     KeyBinding{{kKeyF1, 0}, FormCommand::KeyList},
 };
 

@@ -310,6 +310,12 @@ void FrmByteloom::runCommand(FormCommand command) {
     case FormCommand::FindPrevious:
         findAgain(false);
         break;
+    case FormCommand::Undo:
+        undo();
+        break;
+    case FormCommand::Redo:
+        redo();
+        break;
     case FormCommand::KeyList:
         showKeyList();
         break;
