@@ -289,8 +289,6 @@ std::vector<Row> table() {
          {kShiftF3},
          [](FakeForm& f) { f.dialogs.playAtInputs({UserStep::escape()}); },
          {"input box", unsaved}},
-        // Not a window key (yet): the editors pass it by, and nothing happens.
-        {"Ctrl+Z", State::Edited, kAtByte5, {kCtrlZ}, nothing(), {unsaved}, false},
         // Undo and redo of the edit of byte 3 (typed in the hex editor), which opens
         // that editor on it again; a save after the undo writes the byte as it was.
         {"Ctrl+Z", State::Edited, kAtByte5, {kCtrlZ}, nothing(), {undone}},
