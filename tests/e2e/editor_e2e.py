@@ -624,30 +624,41 @@ SCENARIOS = {
 }
 
 
-def main(argv):
+def run_scenarios(argv, doc, scenarios, label, tools=(), new_session=None, run=None,
+                  prepare=None):
+    """The command line of every end-to-end script: PATH/TO/byteloom [--keep]
+    [SCENARIO ...]. Runs each chosen scenario in a session of its own (a private
+    Xvfb, the program), reports every one, and keeps the screenshots and logs when
+    one fails or --keep is given. `new_session(binary, work, name)` makes the
+    session (a Session by default), `run(s, name)` runs a scenario (by default
+    scenarios[name](s)), `prepare(work)` readies the work folder."""
     args = [a for a in argv[1:] if not a.startswith("--")]
     keep = "--keep" in argv
     if not args:
-        print(__doc__.strip(), file=sys.stderr)
+        print(doc.strip(), file=sys.stderr)
         return 2
     binary = os.path.abspath(args[0])
-    chosen = args[1:] or list(SCENARIOS)
-    for tool in ("Xvfb", "xdotool", "import"):
+    chosen = args[1:] or list(scenarios)
+    for tool in ("Xvfb", "xdotool", "import") + tuple(tools):
         if shutil.which(tool) is None:
             print("FAIL: %s is missing; run scripts/setup-deps.sh" % tool)
             return 1
     # Stopped with SIGTERM, still stop the X server and the program; against
     # SIGKILL they are started to die with this script.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
+    new_session = new_session or Session
+    run = run or (lambda s, name: scenarios[name](s))
 
-    work = tempfile.mkdtemp(prefix="byteloom e2e ")
+    work = tempfile.mkdtemp(prefix="byteloom %s e2e " % label)
+    if prepare is not None:
+        prepare(work)
     passed, failed = 0, 0
     try:
         for name in chosen:
-            s = Session(binary, work, name)
+            s = new_session(binary, work, name)
             try:
                 s.start_server()
-                SCENARIOS[name](s)
+                run(s, name)
                 print("PASS: %s" % name)
                 passed += 1
             except Exception as exc:  # report every scenario, then fail
@@ -666,6 +677,10 @@ def main(argv):
             shutil.rmtree(work, ignore_errors=True)
     print("%d passed, %d failed" % (passed, failed))
     return 1 if failed else 0
+
+
+def main(argv):
+    return run_scenarios(argv, __doc__, SCENARIOS, "editor")
 
 
 if __name__ == "__main__":

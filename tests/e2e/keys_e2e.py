@@ -12,12 +12,8 @@ must then ask nothing. Usage:
 """
 
 import os
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
-import traceback
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -204,45 +200,7 @@ SCENARIOS = {
 
 
 def main(argv):
-    args = [a for a in argv[1:] if not a.startswith("--")]
-    keep = "--keep" in argv
-    if not args:
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    binary = os.path.abspath(args[0])
-    chosen = args[1:] or list(SCENARIOS)
-    for tool in ("Xvfb", "xdotool", "import", "setxkbmap"):
-        if shutil.which(tool) is None:
-            print("FAIL: %s is missing; run scripts/setup-deps.sh" % tool)
-            return 1
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
-
-    work = tempfile.mkdtemp(prefix="byteloom keys e2e ")
-    passed, failed = 0, 0
-    try:
-        for name in chosen:
-            s = e2e.Session(binary, work, name)
-            try:
-                s.start_server()
-                SCENARIOS[name](s)
-                print("PASS: %s" % name)
-                passed += 1
-            except Exception as exc:  # report every scenario, then fail
-                failed += 1
-                print("FAIL: %s: %s" % (name, exc))
-                if not isinstance(exc, e2e.Failure):
-                    traceback.print_exc(file=sys.stdout)
-                if s.program is not None:
-                    print("--- program output ---\n" + s.program.log_tail())
-            finally:
-                s.stop()
-    finally:
-        if keep or passed < len(chosen):
-            print("screenshots and logs: %s" % work)
-        else:
-            shutil.rmtree(work, ignore_errors=True)
-    print("%d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+    return e2e.run_scenarios(argv, __doc__, SCENARIOS, "keys", tools=("setxkbmap",))
 
 
 if __name__ == "__main__":

@@ -12,12 +12,8 @@ and that nothing else was left in the folder. Usage (as root):
 
 import collections
 import os
-import shutil
-import signal
 import stat
 import sys
-import tempfile
-import traceback
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -126,49 +122,14 @@ def run_case(s):
 
 
 def main(argv):
-    args = [a for a in argv[1:] if not a.startswith("--")]
-    keep = "--keep" in argv
-    if not args:
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
     if os.geteuid() != 0:
         print("SKIP: only root can start the program as other users")
         return 0
-    binary = os.path.abspath(args[0])
-    chosen = args[1:] or list(CASES)
-    for tool in ("Xvfb", "xdotool", "import", "setpriv"):
-        if shutil.which(tool) is None:
-            print("FAIL: %s is missing; run scripts/setup-deps.sh" % tool)
-            return 1
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
-
-    work = tempfile.mkdtemp(prefix="byteloom save e2e ")
-    os.chmod(work, 0o755)  # the other users must reach their folders
-    passed, failed = 0, 0
-    try:
-        for name in chosen:
-            s = UserSession(binary, work, name, CASES[name])
-            try:
-                s.start_server()
-                run_case(s)
-                print("PASS: %s" % name)
-                passed += 1
-            except Exception as exc:  # report every case, then fail
-                failed += 1
-                print("FAIL: %s: %s" % (name, exc))
-                if not isinstance(exc, editor_e2e.Failure):
-                    traceback.print_exc(file=sys.stdout)
-                if s.program is not None:
-                    print("--- program output ---\n" + s.program.log_tail())
-            finally:
-                s.stop()
-    finally:
-        if keep or passed < len(chosen):
-            print("screenshots and logs: %s" % work)
-        else:
-            shutil.rmtree(work, ignore_errors=True)
-    print("%d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+    return editor_e2e.run_scenarios(
+        argv, __doc__, CASES, "save", tools=("setpriv",),
+        new_session=lambda binary, work, name: UserSession(binary, work, name, CASES[name]),
+        run=lambda s, name: run_case(s),
+        prepare=lambda work: os.chmod(work, 0o755))  # the other users must reach their folders
 
 
 if __name__ == "__main__":
