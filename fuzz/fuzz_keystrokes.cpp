@@ -12,8 +12,7 @@
 // aborts with its story.
 #include "code_pages.h"
 #include "dump_text.h"
-#include "fake_controls.h"
-#include "fake_files.h"
+#include "fake_world.h"
 #include "frm_byteloom.h"
 #include "hex_text.h"
 #include "history_model.h"
@@ -155,18 +154,7 @@ struct Model {
     }
 };
 
-struct World {
-    FocusSlot focus;
-    FakeWindow window;
-    FakeSurface pic;
-    FakeTextBox txtEdit{focus, 2};
-    FakeTextBox txtChr{focus, 1};
-    FakeScrollBar scroll{focus};
-    FakePopupMenu menu;
-    ScriptedDialogs dialogs;
-    FakeFiles files;
-    FrmByteloom form{FormServices{window, {pic, txtEdit, txtChr, scroll, menu, dialogs}, files}};
-};
+using World = FakeWorld;
 
 // The state just before an action, for the checks after it.
 struct Before {

@@ -2,7 +2,7 @@
 // dialogs, the window caption, the surface, the menu) and compared with the words
 // the editor is meant to show, written out here in full.
 #include "dump_text.h"
-#include "fake_files.h"
+#include "fake_world.h"
 #include "form_fixture.h"
 
 #include <QDir>
@@ -96,21 +96,10 @@ QStringList pageTextNotice(FormFixture& f, std::int64_t offset) {
 // The start-up screen as the form prints it, each text with the font size in force:
 // read from the in-memory surface, which keeps what is printed in any size.
 QStringList startUpScreen() {
-    using namespace bl::fakes;
-    FocusSlot focus;
-    FakeWindow window;
-    FakeSurface pic;
-    FakeTextBox txtEdit{focus, 2};
-    FakeTextBox txtChr{focus, 1};
-    FakeScrollBar scroll{focus};
-    FakePopupMenu menu;
-    ScriptedDialogs dialogs;
-    FakeFiles files;
-    bl::FrmByteloom form{
-        bl::FormServices{window, {pic, txtEdit, txtChr, scroll, menu, dialogs}, files}};
-    pic.keepPrintLog();
-    form.Form_Load(QString());
-    return pic.printLog();
+    bl::fakes::FakeWorld world;
+    world.pic.keepPrintLog();
+    world.form.Form_Load(QString());
+    return world.pic.printLog();
 }
 
 // Runs a scene on the real form; `path` receives the path that the texts name.

@@ -1,8 +1,7 @@
 // The editing procedures on their own (the form on in-memory controls): the key,
 // change and page-key handlers of an editor do their work while it is shown and
 // nothing at all while it is hidden, whatever its text and caret.
-#include "fake_controls.h"
-#include "fake_files.h"
+#include "fake_world.h"
 #include "frm_byteloom.h"
 #include "scripted_dialogs.h"
 
@@ -15,18 +14,7 @@ namespace {
 
 const QString kPath = QStringLiteral("/data/file.bin");
 
-struct World {
-    FocusSlot focus;
-    FakeWindow window;
-    FakeSurface pic;
-    FakeTextBox txtEdit{focus, 2};
-    FakeTextBox txtChr{focus, 1};
-    FakeScrollBar scroll{focus};
-    FakePopupMenu menu;
-    ScriptedDialogs dialogs;
-    FakeFiles files;
-    FrmByteloom form{FormServices{window, {pic, txtEdit, txtChr, scroll, menu, dialogs}, files}};
-};
+using World = FakeWorld;
 
 enum class Handler { HexKeyPress, CharKeyPress, HexChange, CharChange, HexPageKey };
 

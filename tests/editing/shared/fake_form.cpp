@@ -27,13 +27,11 @@ FileBytes counting(int size) {
     return b;
 }
 
-FakeForm::FakeForm()
-    : form(FormServices{window, {pic, txtEdit, txtChr, scroll, menu, dialogs}, files}) {
+FakeForm::FakeForm() {
     form.Form_Load(QString());
 }
 
-FakeForm::FakeForm(const FileBytes& bytes)
-    : form(FormServices{window, {pic, txtEdit, txtChr, scroll, menu, dialogs}, files}) {
+FakeForm::FakeForm(const FileBytes& bytes) {
     files.content[kPath] = bytes;
     form.Form_Load(kPath);
 }

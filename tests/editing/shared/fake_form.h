@@ -3,10 +3,7 @@
 // driven the way a user drives it (presses on the surface, keys where the keyboard
 // focus is, the scroll bar) and read back the way a user sees it: the cells of the
 // dump surface, the editors, the boxes shown, and the document's bytes.
-#include "fake_controls.h"
-#include "fake_files.h"
-#include "frm_byteloom.h"
-#include "scripted_dialogs.h"
+#include "fake_world.h"
 
 #include <QMetaType>
 #include <QString>
@@ -23,7 +20,7 @@ inline const QString kPath = QStringLiteral("/data/file.bin");
 // Bytes 0, 1, 2, ... 255, 0, 1, ...
 FileBytes counting(int size);
 
-class FakeForm {
+class FakeForm : public FakeWorld {
 public:
     // The window started with nothing on the command line: no file.
     FakeForm();
@@ -91,17 +88,6 @@ public:
     QString allChanges() const;
     std::int32_t selected() const;
     bool changed() const;
-
-    FocusSlot focus;
-    FakeWindow window;
-    FakeSurface pic;
-    FakeTextBox txtEdit{focus, 2};
-    FakeTextBox txtChr{focus, 1};
-    FakeScrollBar scroll{focus};
-    FakePopupMenu menu;
-    ScriptedDialogs dialogs;
-    FakeFiles files;
-    FrmByteloom form;
 
 private:
     FakeTextBox* focusedBox();

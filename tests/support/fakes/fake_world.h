@@ -1,0 +1,25 @@
+#pragma once
+// The real form over the in-memory controls, dialogs and files: the one set-up of the
+// editing tests, the text tests and the keystroke fuzzer. Header only, so that
+// bl_fakes itself needs no form; whoever includes it links bl_form.
+#include "fake_controls.h"
+#include "fake_files.h"
+#include "frm_byteloom.h"
+#include "scripted_dialogs.h"
+
+namespace bl::fakes {
+
+struct FakeWorld {
+    FocusSlot focus;
+    FakeWindow window;
+    FakeSurface pic;
+    FakeTextBox txtEdit{focus, 2};
+    FakeTextBox txtChr{focus, 1};
+    FakeScrollBar scroll{focus};
+    FakePopupMenu menu;
+    ScriptedDialogs dialogs;
+    FakeFiles files;
+    FrmByteloom form{FormServices{window, {pic, txtEdit, txtChr, scroll, menu, dialogs}, files}};
+};
+
+} // namespace bl::fakes
