@@ -9,6 +9,7 @@
 // memmem's for the same pattern, and the forward one is held to at most 1.5.
 #include "byte_search.h"
 #include "file_bytes.h"
+#include "recording_reporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -99,44 +100,6 @@ void BM_FindPrevious(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
 }
-
-// Console output plus the time of each benchmark (by full name, pattern length
-// included), for the comparison printed at the end.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred) {
-                continue;
-            }
-            // With repetitions the median stands for the benchmark; otherwise the run.
-            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") {
-                continue;
-            }
-            if (run.run_type == Run::RT_Iteration && medians_.count(name) != 0) {
-                continue;
-            }
-            times_[name] =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            if (run.run_type == Run::RT_Aggregate) {
-                medians_[name] = true;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // Real time per iteration in seconds, or a negative value when it did not run.
-    double seconds(const std::string& name) const {
-        const auto it = times_.find(name);
-        return it == times_.end() ? -1 : it->second;
-    }
-    bool isMedian(const std::string& name) const { return medians_.count(name) != 0; }
-
-private:
-    std::map<std::string, double> times_;
-    std::map<std::string, bool> medians_;
-};
 
 // The search's time as a multiple of memmem's; true unless it is forward and over the
 // limit (or did not run).

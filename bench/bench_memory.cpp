@@ -20,6 +20,7 @@
 #include "page_model.h"
 #include "qt_files.h"
 #include "qt_form_host.h"
+#include "quiet_dialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -44,24 +45,6 @@ constexpr long kDefaultTurns = 100'000;
 constexpr long kEarlyTurns = 1'000;
 constexpr int kClickEvery = 25;
 constexpr double kAllowedGrowth = 0.10;
-
-// Every box is answered with OK, as the user would, and counted. A click after
-// turning back a page raises the form's notice that the byte selected before is
-// off the page; nothing else should raise one.
-class QuietDialogs : public bl::Dialogs {
-public:
-    int messageBox(const QString&, int, const QString&) override {
-        ++shown;
-        return bl::kAnswerOk;
-    }
-    QString inputBox(const QString&, const QString&) override { return {}; }
-    std::optional<QString> askForText(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    bl::FileDialogAnswer openFileDialog(const bl::FileDialogRequest&) override { return {}; }
-    bl::FileDialogAnswer saveFileDialog(const bl::FileDialogRequest&) override { return {}; }
-    int shown = 0;
-};
 
 // A kB figure of /proc/self/status ("VmHWM", "VmRSS"); -1 if it is missing.
 long statusKb(const char* field) {
@@ -177,6 +160,8 @@ int main(int argc, char** argv) {
     }
 
     bl::QtFormHost host;
+    // A click after turning back a page raises the form's notice that the byte
+    // selected before is off the page; nothing else should raise a box.
     QuietDialogs dialogs;
     bl::QtFiles files;
     bl::FrmByteloom form(

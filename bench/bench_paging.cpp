@@ -14,6 +14,8 @@
 #include "qt_dump_font.h"
 #include "qt_form_host.h"
 #include "qt_surface.h"
+#include "quiet_dialogs.h"
+#include "recording_reporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,22 +54,6 @@ const bl::FileBytes& fileBytes() {
     static const bl::FileBytes bytes = sampleBytes();
     return bytes;
 }
-
-// Every message box is answered with OK and counted: a page turn should raise none.
-class QuietDialogs : public bl::Dialogs {
-public:
-    int messageBox(const QString&, int, const QString&) override {
-        ++shown;
-        return bl::kAnswerOk;
-    }
-    QString inputBox(const QString&, const QString&) override { return {}; }
-    std::optional<QString> askForText(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    bl::FileDialogAnswer openFileDialog(const bl::FileDialogRequest&) override { return {}; }
-    bl::FileDialogAnswer saveFileDialog(const bl::FileDialogRequest&) override { return {}; }
-    int shown = 0;
-};
 
 // The one file there is, held in memory, so that loading costs no disk time.
 class MemoryFiles : public bl::Files {
@@ -328,43 +314,6 @@ void BM_TurnThroughWholeFile(benchmark::State& state) {
     state.counters["pages"] =
         benchmark::Counter(double(state.iterations()) * kPages, benchmark::Counter::kIsRate);
 }
-
-// Console output plus the times of each benchmark, for the comparison printed at the end.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred) {
-                continue;
-            }
-            // With repetitions the median stands for the benchmark; otherwise the run.
-            std::string name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") {
-                continue;
-            }
-            if (run.run_type == Run::RT_Iteration && medians_.count(name) != 0) {
-                continue;
-            }
-            times_[name] =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            if (run.run_type == Run::RT_Aggregate) {
-                medians_[name] = true;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // Real time per iteration in seconds, or a negative value when it did not run.
-    double seconds(const std::string& name) const {
-        const auto it = times_.find(name);
-        return it == times_.end() ? -1 : it->second;
-    }
-    bool isMedian(const std::string& name) const { return medians_.count(name) != 0; }
-
-private:
-    std::map<std::string, double> times_;
-    std::map<std::string, bool> medians_;
-};
 
 // Pixels of page B where a baseline's drawing differs from what the window holds.
 long differingPixels(bool glyphRuns) {
