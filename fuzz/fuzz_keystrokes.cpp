@@ -1,7 +1,8 @@
 // The form on in-memory controls, driven by a sequence of user actions decoded from
 // the input: clicks anywhere with any button and modifiers, typing, pasting, caret
 // keys, page keys, Alt and undo keys, keys with no editor shown, the scroll bar, the
-// popup menu's commands, drops and closing.
+// popup menu's commands, Find (Ctrl+F, F3, Shift+F3 through the window), drops and
+// closing.
 // After every action the state is checked against a small model of what the editor
 // promises (the document only changes by a completed entry, to the value typed, or
 // by undo and redo, to the value the history gives back, and the change lists and
@@ -13,6 +14,7 @@
 #include "code_pages.h"
 #include "dump_text.h"
 #include "fake_world.h"
+#include "find_query.h"
 #include "frm_byteloom.h"
 #include "hex_text.h"
 #include "history_model.h"
@@ -193,6 +195,9 @@ private:
     void typeWithoutEditor(int kind, int code, const QString& text);
     void modifiedKey();
     void undoRedo(int key, int shift, int character, bool back);
+    void find();
+    void findKey(int key, int shift, const QString& typed);
+    std::optional<std::int64_t> expectedHit(bool forward) const;
     void checkOverwrite(const FakeTextBox& box, bool hex, int code, const QString& before,
                         int caret, bool edited);
     void navigate();
@@ -239,6 +244,8 @@ private:
     FuzzedDataProvider& in_;
     World w_;
     Model m_;
+    QString findText_;                                // the Find box's text confirmed last
+    FindQuery findQuery_ = parseFindQuery(QString()); // what it asks for
 };
 
 // ---- decoding ----
@@ -859,6 +866,11 @@ void Driver::modifiedKey() {
                                   kCtrlMask | kShiftMask};
     const int key = kKeys[in_.ConsumeIntegralInRange<std::size_t>(0, std::size(kKeys) - 1)];
     const int shift = kShifts[in_.ConsumeIntegralInRange<std::size_t>(0, std::size(kShifts) - 1)];
+    // Ctrl+F is the window's: the toolkit hands it to the window, not the editor.
+    if (commandOf(KeyChord{key, shift}) == FormCommand::Find) {
+        find();
+        return;
+    }
     // What the key types without its modifiers, as the toolkit reports it: Ctrl
     // makes a letter its control code.
     int character = 0;
@@ -939,6 +951,150 @@ void Driver::undoRedo(int key, int shift, int character, bool back) {
                .arg(box.text())
                .arg(box.left())
                .arg(box.top()));
+}
+
+// Find wherever the focus is: Ctrl+F with a query typed (bytes of the document, as
+// hex or quoted text, or any text), then a few F3 and Shift+F3. Each hit must be the
+// first match in the search's order from the selected byte on the page shown (else
+// the page's top), shown selected with the hex editor on it; a query found nowhere,
+// refused input and Cancel move nothing.
+void Driver::find() {
+    QString typed;
+    switch (m_.loaded ? in_.ConsumeIntegralInRange(0, 3) : 2) {
+    case 0:
+    case 1: {
+        const auto at = in_.ConsumeIntegralInRange<std::int64_t>(0, length() - 1);
+        const auto n = in_.ConsumeIntegralInRange<std::int64_t>(1, 4);
+        const bool quoted = in_.ConsumeBool();
+        typed = quoted ? QStringLiteral("\"") : QString();
+        for (std::int64_t i = at; i < std::min(length(), at + n); ++i) {
+            const std::uint8_t b = m_.bytes[static_cast<std::size_t>(i)];
+            typed += quoted ? (b >= 0x20 && b < 0x7F ? QString(QChar(b)) : shownChar(b))
+                            : twoDigits(b) + QLatin1Char(' ');
+        }
+        typed += quoted ? QStringLiteral("\"") : QString();
+        break;
+    }
+    case 2:
+        typed = pickText(8);
+        break;
+    default:
+        typed = QString(); // OK on the entry the box starts with
+        break;
+    }
+    findKey('F', kCtrlMask, typed);
+    for (int presses = in_.ConsumeIntegralInRange(0, 3); presses > 0; --presses) {
+        // F3 asks first while the last query names nothing to find.
+        findKey(kKeyF3, in_.ConsumeBool() ? kShiftMask : 0, pickText(6));
+    }
+}
+
+void Driver::findKey(int key, int shift, const QString& typed) {
+    const bool cancel = in_.ConsumeIntegralInRange(0, 7) == 0;
+    w_.dialogs.dropSteps(ScriptedDialogs::Kind::Input);
+    if (cancel) {
+        w_.dialogs.playAtInputs({UserStep::cancel()});
+    } else {
+        w_.dialogs.answerInputs({typed});
+    }
+    const bool forward = !(shift & kShiftMask);
+    // The box comes for Ctrl+F, and for F3 while the last query names nothing to
+    // find; it starts with the text confirmed last, which typing nothing keeps.
+    // Before a file nothing asks.
+    const bool asks = m_.loaded && (key == 'F' || !findQuery_.ok());
+    const QString entry = findText_;
+    if (asks && !cancel) {
+        findText_ = typed.isEmpty() ? entry : typed;
+        findQuery_ = parseFindQuery(findText_);
+    }
+    const bool searches = m_.loaded && !(asks && cancel) && findQuery_.ok();
+    const std::optional<std::int64_t> hit = searches ? expectedHit(forward) : std::nullopt;
+    g_story.push_back(QStringLiteral("%1%2 (\"%3\"%4)")
+                          .arg(QLatin1String(forward ? "" : "Shift+"))
+                          .arg(QLatin1String(key == 'F' ? "Ctrl+F" : "F3"))
+                          .arg(typed)
+                          .arg(QLatin1String(cancel ? ", Cancel" : "")));
+    const Before b = snapshot();
+    guarded("a Find key", [&] {
+        pressKey(w_.window, w_.focus, {&w_.txtEdit, &w_.txtChr}, key, shift, key == 'F' ? 0x06 : 0);
+    });
+    w_.dialogs.dropSteps(ScriptedDialogs::Kind::Input);
+    const auto& calls = w_.dialogs.calls();
+    const bool asked =
+        calls.size() > b.shown && calls[b.shown].kind == ScriptedDialogs::Kind::Input;
+    EXPECT(asked == asks,
+           QStringLiteral("the Find box %1").arg(QLatin1String(asked ? "came" : "did not come")));
+    EXPECT(!asked || calls[b.shown].entry == entry,
+           QStringLiteral("the Find box started with \"%1\", \"%2\" due")
+               .arg(calls[b.shown].entry, entry));
+    if (!hit) {
+        afterPageChange(b, b.value);
+        return;
+    }
+    const auto page = static_cast<std::int32_t>(*hit / kPageSize);
+    const FormState& st = w_.form.state();
+    EXPECT(w_.scroll.value() == page && st.SelectedOffset == *hit,
+           QStringLiteral("Find showed byte %1 of page %2, %3 of page %4 due")
+               .arg(st.SelectedOffset)
+               .arg(w_.scroll.value())
+               .arg(*hit)
+               .arg(page));
+    const std::optional<Cell> cell = hexCellOf(w_.txtEdit);
+    const std::int64_t onPage = *hit - std::int64_t{kPageSize} * page;
+    EXPECT(w_.txtEdit.isVisible() && !w_.txtChr.isVisible() && cell && cell->row == onPage / 16 &&
+               cell->col == onPage % 16 && w_.focus.focused == &w_.txtEdit,
+           QStringLiteral("the hex editor is not open on the match with the focus"));
+}
+
+// The match Find must show: the first offset, in the search's order, where the
+// query's bytes lie; none when they lie nowhere. (The C library's memmem and memrchr
+// keep this quick on the largest files.)
+std::optional<std::int64_t> Driver::expectedHit(bool forward) const {
+    const std::vector<std::uint8_t>& pattern = findQuery_.bytes;
+    const auto n = static_cast<std::int64_t>(pattern.size());
+    const std::uint8_t* data = m_.bytes.data();
+    // The first match starting in [begin, end), or the last one when backward.
+    const auto first = [&](std::int64_t begin, std::int64_t end) -> std::optional<std::int64_t> {
+        end = std::min(end, length() - n + 1);
+        if (begin >= end) {
+            return std::nullopt;
+        }
+        const void* at = memmem(data + begin, static_cast<std::size_t>(end - begin + n - 1),
+                                pattern.data(), pattern.size());
+        if (!at) {
+            return std::nullopt;
+        }
+        return static_cast<const std::uint8_t*>(at) - data;
+    };
+    const auto last = [&](std::int64_t begin, std::int64_t end) -> std::optional<std::int64_t> {
+        end = std::min(end, length() - n + 1);
+        while (end > begin) {
+            const void* at =
+                memrchr(data + begin, pattern[0], static_cast<std::size_t>(end - begin));
+            if (!at) {
+                return std::nullopt;
+            }
+            const std::int64_t i = static_cast<const std::uint8_t*>(at) - data;
+            if (std::memcmp(data + i, pattern.data(), pattern.size()) == 0) {
+                return i;
+            }
+            end = i;
+        }
+        return std::nullopt;
+    };
+    const std::int64_t selected = w_.form.state().SelectedOffset;
+    const bool onPage = selected >= pageTop() && selected < pageTop() + kPageSize;
+    const std::int64_t from = onPage ? selected + (forward ? 1 : 0) : pageTop();
+    if (forward) {
+        if (const auto hit = first(from, length())) {
+            return hit;
+        }
+        return first(0, from);
+    }
+    if (const auto hit = last(0, from)) {
+        return hit;
+    }
+    return last(from, length());
 }
 
 void Driver::navigate() {
@@ -1258,7 +1414,11 @@ void Driver::run() {
             modifiedKey();
             break;
         default:
-            queueAnswers();
+            if (in_.ConsumeBool()) {
+                find();
+            } else {
+                queueAnswers();
+            }
             break;
         }
         checkInvariants(b);
