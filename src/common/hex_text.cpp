@@ -2,8 +2,6 @@
 
 namespace bl {
 
-namespace {
-
 int hexDigitValue(QChar c) {
     const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9') {
@@ -17,6 +15,8 @@ int hexDigitValue(QChar c) {
     }
     return -1;
 }
+
+namespace {
 
 bool isBlank(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');

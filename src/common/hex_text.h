@@ -10,6 +10,10 @@ namespace bl {
 // writes (the dump's offsets and cells too).
 inline constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
 
+// 0 to 15 for an ASCII hex digit (either case), -1 for any other character (the
+// digits of other scripts included).
+int hexDigitValue(QChar c);
+
 // Two upper-case hex digits of a byte ("0A", "FF").
 QString hexByteText(std::uint8_t value);
 

@@ -1,26 +1,11 @@
 #include "find_query.h"
 
 #include "code_pages.h"
+#include "hex_text.h"
 
 namespace bl {
 
 namespace {
-
-// 0 to 15 for an ASCII hex digit, -1 for any other character (digits of other
-// scripts included).
-int hexValue(QChar ch) {
-    const char16_t u = ch.unicode();
-    if (u >= u'0' && u <= u'9') {
-        return u - u'0';
-    }
-    if (u >= u'a' && u <= u'f') {
-        return u - u'a' + 10;
-    }
-    if (u >= u'A' && u <= u'F') {
-        return u - u'A' + 10;
-    }
-    return -1;
-}
 
 // The UTF-16 units of the character at i: two for a surrogate pair, else one.
 qsizetype characterLength(const QString& text, qsizetype i) {
@@ -60,9 +45,9 @@ FindQuery parseFindQuery(const QString& text) {
             i = close + 1;
         } else if (ch.isSpace()) {
             ++i;
-        } else if (hexValue(ch) >= 0) {
+        } else if (hexDigitValue(ch) >= 0) {
             const qsizetype start = i;
-            while (i < size && hexValue(text[i]) >= 0) {
+            while (i < size && hexDigitValue(text[i]) >= 0) {
                 ++i;
             }
             // A character that ends the run and is no blank or quote is the first fault.
@@ -73,8 +58,8 @@ FindQuery parseFindQuery(const QString& text) {
                 return failure(FindQueryError::OddDigitCount, start, i - start);
             }
             for (qsizetype k = start; k < i; k += 2) {
-                result.bytes.push_back(
-                    static_cast<std::uint8_t>(hexValue(text[k]) * 16 + hexValue(text[k + 1])));
+                result.bytes.push_back(static_cast<std::uint8_t>(hexDigitValue(text[k]) * 16 +
+                                                                 hexDigitValue(text[k + 1])));
             }
         } else {
             return failure(FindQueryError::NotHexDigit, i, characterLength(text, i));
