@@ -96,12 +96,12 @@ int upperHexDigit(QChar c) {
 void checkText(const Case& c, const bl::FileBytes& ary, const QString& text) {
     const std::int64_t count = c.length >= c.size - c.offset ? c.size - c.offset : c.length + 1;
     const std::int64_t lines = (count + 15) / 16;
-    const QStringList parts = text.split(QStringLiteral("\r\n"));
-    if (parts.size() != lines) {
+    const QStringList rows = text.split(QStringLiteral("\r\n"));
+    if (rows.size() != lines) {
         fail(c, "wrong number of lines");
     }
     for (std::int64_t l = 0; l < lines; ++l) {
-        const QString& line = parts[l];
+        const QString& line = rows[l];
         if (line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n'))) {
             fail(c, "stray line break in line", QString::number(l));
         }

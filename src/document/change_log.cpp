@@ -12,10 +12,10 @@ void appendChange(QString& list, std::int32_t offset) {
 
 std::vector<std::int32_t> listedOffsets(const QString& list) {
     std::vector<std::int32_t> offsets;
-    const auto parts = QStringView(list).split(QLatin1Char(','));
-    // Every item ends with ",", so the last part is always empty.
-    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-        offsets.push_back(parts[i].toInt());
+    const auto items = QStringView(list).split(QLatin1Char(','));
+    // Every item ends with ",", so the last item is always empty.
+    for (qsizetype i = 0; i + 1 < items.size(); ++i) {
+        offsets.push_back(items[i].toInt());
     }
     return offsets;
 }

@@ -22,16 +22,17 @@
 
 namespace {
 
-bool becomeUser(const char* spec) {
-    const QStringList parts = QString::fromLatin1(spec).split(QLatin1Char(':'));
-    if (parts.size() < 2 || parts.size() > 3) {
+// Becomes the user named by "UID:GID[:GROUP,GROUP...]".
+bool becomeUser(const char* ids) {
+    const QStringList fields = QString::fromLatin1(ids).split(QLatin1Char(':'));
+    if (fields.size() < 2 || fields.size() > 3) {
         return false;
     }
-    const auto uid = static_cast<uid_t>(parts[0].toUInt());
-    const auto gid = static_cast<gid_t>(parts[1].toUInt());
+    const auto uid = static_cast<uid_t>(fields[0].toUInt());
+    const auto gid = static_cast<gid_t>(fields[1].toUInt());
     std::vector<gid_t> groups;
-    if (parts.size() == 3) {
-        for (const QString& g : parts[2].split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    if (fields.size() == 3) {
+        for (const QString& g : fields[2].split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             groups.push_back(static_cast<gid_t>(g.toUInt()));
         }
     }

@@ -152,10 +152,10 @@ def check_files(c, build, app_id, version):
 def parse_depends(text):
     """Package names of a Depends field (alternatives included)."""
     names = set()
-    for part in text.replace("|", ",").split(","):
-        part = part.strip()
-        if part:
-            names.add(re.split(r"[\s(:]", part, maxsplit=1)[0])
+    for item in text.replace("|", ",").split(","):
+        item = item.strip()
+        if item:
+            names.add(re.split(r"[\s(:]", item, maxsplit=1)[0])
     return names
 
 

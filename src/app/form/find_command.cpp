@@ -34,7 +34,7 @@ QString findQueryMessage(const QString& input, const FindQuery& query) {
     if (!query.error) {
         return {};
     }
-    const QString part = quoted(input.mid(query.errorAt, query.errorLength));
+    const QString fault = quoted(input.mid(query.errorAt, query.errorLength));
     const QString where = QString::number(characterNumber(input, query.errorAt));
     switch (*query.error) {
     case FindQueryError::NothingToFind:
@@ -42,18 +42,18 @@ QString findQueryMessage(const QString& input, const FindQuery& query) {
     case FindQueryError::OddDigitCount:
         return QStringLiteral("Odd number of hex digits in %1 at character %2: each byte takes "
                               "two digits, as in 05 or 4D.")
-            .arg(part, where);
+            .arg(fault, where);
     case FindQueryError::NotHexDigit:
         return QStringLiteral("%1 at character %2 is not a hex digit: hex bytes are written "
                               "with 0-9 and A-F, and text to find goes in double quotes.")
-            .arg(part, where);
+            .arg(fault, where);
     case FindQueryError::UnterminatedQuote:
         return QStringLiteral("The double quote at character %1 has no closing double quote.")
             .arg(where);
     case FindQueryError::CharacterWithoutByte:
         return QStringLiteral("%1 at character %2 stands for no byte: text in quotes takes the "
                               "characters the character column can be typed with.")
-            .arg(part, where);
+            .arg(fault, where);
     }
     return QStringLiteral("Nothing to find: type hex bytes, as in 4D 5A 90, or text in double "
                           "quotes, as in \"MZ\".");

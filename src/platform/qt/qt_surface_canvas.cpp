@@ -369,14 +369,14 @@ void SurfaceCanvas::draw(Painter& painter, const TextOp& op) const {
     painter.clipTo(QRectF(0, top, pixels_.width(), std::round(top + cellHeight) - top));
     // A short text (a highlighted cell's characters) from its glyphs laid out
     // once; anything else shaped as it is drawn.
-    const auto drawAt = [&](double atX, QStringView part) {
-        const QGlyphRun* run = painter.leftToRight() ? shortRun(f, part) : nullptr;
+    const auto drawAt = [&](double atX, QStringView piece) {
+        const QGlyphRun* run = painter.leftToRight() ? shortRun(f, piece) : nullptr;
         if (run) {
             painter.get().drawGlyphRun(QPointF(atX, baseline), *run);
             return;
         }
         painter.setFont(f);
-        painter.get().drawText(QPointF(atX, baseline), rawString(part));
+        painter.get().drawText(QPointF(atX, baseline), rawString(piece));
     };
     if (wholeCells) {
         drawAt(x, text);

@@ -55,11 +55,11 @@ inline std::map<QByteArray, QByteArray> attributesOf(const QByteArray& file) {
 
 // The same as text, for comparisons that show what differs.
 inline QString describeAttributes(const std::map<QByteArray, QByteArray>& attrs) {
-    QStringList parts;
+    QStringList pairs;
     for (const auto& [k, v] : attrs) {
-        parts << QString::fromLatin1(k) + '=' + QString::fromLatin1(v.toHex());
+        pairs << QString::fromLatin1(k) + '=' + QString::fromLatin1(v.toHex());
     }
-    return parts.join(QStringLiteral(", "));
+    return pairs.join(QStringLiteral(", "));
 }
 
 } // namespace bl::test
