@@ -13,16 +13,13 @@ Then a selection in the hex editor and two typed digits must show. Usage:
 """
 
 import os
-import shutil
-import signal
 import sys
-import tempfile
-import traceback
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import editor_e2e  # noqa: E402
 import xsession  # noqa: E402
-from editor_e2e import (AREA_X, AREA_Y, CELL_H, CELL_W, Failure, black_ink,  # noqa: E402
+from editor_e2e import (AREA_X, AREA_Y, CELL_H, CELL_W, black_ink,  # noqa: E402
                         blue_ink, char_cell_x, check, hex_cell_x, is_yellow)
 
 DEPTHS = (16, 24)
@@ -126,10 +123,12 @@ class Session:
         self.server = None
         self.program = None
 
-    def run(self):
+    def start_server(self):
         self.server = xsession.XvfbServer(
             os.path.join(self.work, self.name + "-xvfb.log"),
             screen="1280x1024x%d" % self.depth).start()
+
+    def run(self):
         self.program = xsession.Program(
             self.binary, [self.path], self.server,
             os.path.join(self.work, self.name + "-byteloom.log"), self.folder).start()
@@ -217,51 +216,21 @@ class Session:
             self.server.stop()
 
 
-def main(argv):
-    args = [a for a in argv[1:] if not a.startswith("--")]
-    keep = "--keep" in argv
-    if not args:
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    binary = os.path.abspath(args[0])
-    depths = [int(d) for d in args[1:]] or list(DEPTHS)
-    for tool in ("Xvfb", "xdotool", "import"):
-        if shutil.which(tool) is None:
-            print("FAIL: %s is missing; run scripts/setup-deps.sh" % tool)
-            return 1
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
+def check_depth(s, name):
+    """Runs the cases at one depth, prints each match and fails on a low one."""
+    results = s.run()
+    for kind, text, score, offset in results:
+        print("depth %d  %-4s editor %-2s  match %5.1f %%  offset %s"
+              % (s.depth, kind, text, 100 * score, offset))
+    low = [r for r in results if r[2] < MIN_MATCH]
+    check(not low, "depth %d: the editors' glyphs differ from the dump's for %s"
+          % (s.depth, ", ".join("%s %s (%.0f %%)" % (k, t, 100 * sc) for k, t, sc, _ in low)))
 
-    work = tempfile.mkdtemp(prefix="byteloom depth e2e ")
-    failed = 0
-    try:
-        for depth in depths:
-            s = Session(binary, work, depth)
-            try:
-                results = s.run()
-                low = [r for r in results if r[2] < MIN_MATCH]
-                for kind, text, score, offset in results:
-                    print("depth %d  %-4s editor %-2s  match %5.1f %%  offset %s"
-                          % (depth, kind, text, 100 * score, offset))
-                check(not low, "depth %d: the editors' glyphs differ from the dump's for %s"
-                      % (depth, ", ".join("%s %s (%.0f %%)" % (k, t, 100 * sc)
-                                          for k, t, sc, _ in low)))
-                print("PASS: depth %d" % depth)
-            except Exception as exc:  # report every depth, then fail
-                failed += 1
-                print("FAIL: depth %d: %s" % (depth, exc))
-                if not isinstance(exc, Failure):
-                    traceback.print_exc(file=sys.stdout)
-                if s.program is not None:
-                    print("--- program output ---\n" + s.program.log_tail())
-            finally:
-                s.stop()
-    finally:
-        if keep or failed:
-            print("screenshots and logs: %s" % work)
-        else:
-            shutil.rmtree(work, ignore_errors=True)
-    print("%d passed, %d failed" % (len(depths) - failed, failed))
-    return 1 if failed else 0
+
+def main(argv):
+    return editor_e2e.run_scenarios(
+        argv, __doc__, {str(depth): None for depth in DEPTHS}, "depth",
+        new_session=lambda binary, work, name: Session(binary, work, int(name)), run=check_depth)
 
 
 if __name__ == "__main__":
