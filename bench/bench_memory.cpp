@@ -104,18 +104,8 @@ void typeKey(QWidget* widget, int key) {
     QApplication::sendEvent(widget, &release);
 }
 
-QPoint arrowOf(QScrollBar* bar, bool down) {
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = Qt::Vertical;
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    const auto part = down ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine;
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
+QPoint arrowOf(bl::QtScrollBar* bar, bool down) {
+    return bar->partRect(down ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine).center();
 }
 
 // A byte's cell on the surface, in pixels of the surface widget (cells of 8 x 12
@@ -172,7 +162,7 @@ int main(int argc, char** argv) {
     host.show();
     QApplication::processEvents();
 
-    QScrollBar* bar = host.scrollBarWidget();
+    bl::QtScrollBar* bar = host.scrollBarWidget();
     QWidget* surface = host.surfaceWidget();
     QLineEdit* hexEditor = host.hexEditorWidget();
     QLineEdit* charEditor = host.charEditorWidget();

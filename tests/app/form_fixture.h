@@ -114,7 +114,7 @@ public:
 
     QLineEdit* hexEditor() const { return host.hexEditorWidget(); }
     QLineEdit* charEditor() const { return host.charEditorWidget(); }
-    QScrollBar* scrollBar() const { return host.scrollBarWidget(); }
+    QtScrollBar* scrollBar() const { return host.scrollBarWidget(); }
 
     // Types into whichever editor has the focus, one real key event per character
     // ("\b" is Backspace); characters outside ASCII go as text with no key code.

@@ -30,17 +30,8 @@ enum class Hide {
 
 constexpr int kFileSize = 2000; // pages 0 to 3; page 3 holds 464 bytes, 29 rows
 
-QPoint scrollBarPart(QScrollBar* bar, QStyle::SubControl part) {
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = Qt::Vertical;
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
+QPoint scrollBarPart(bl::QtScrollBar* bar, QStyle::SubControl control) {
+    return bar->partRect(control).center();
 }
 
 // The byte of the page shown that an editor is opened on before `how`.

@@ -196,17 +196,7 @@ public:
         QTest::keyClick(box_, Qt::Key_Insert, Qt::ShiftModifier);
     }
     void clickBarArrow() override {
-        QStyleOptionSlider option;
-        option.initFrom(bar_);
-        option.orientation = Qt::Vertical;
-        option.minimum = bar_->minimum();
-        option.maximum = bar_->maximum();
-        option.sliderPosition = bar_->sliderPosition();
-        option.sliderValue = bar_->QScrollBar::value();
-        option.singleStep = 1;
-        option.pageStep = 1;
-        const QRect arrow = bar_->style()->subControlRect(QStyle::CC_ScrollBar, &option,
-                                                          QStyle::SC_ScrollBarAddLine, bar_);
+        const QRect arrow = bar_->partRect(QStyle::SC_ScrollBarAddLine);
         QTest::mouseClick(bar_, Qt::LeftButton, Qt::NoModifier, arrow.center());
     }
     void tabToBar() override {

@@ -21,19 +21,6 @@ private slots:
 
 namespace {
 
-QRect partOf(QtScrollBar& bar, QStyle::SubControl control) {
-    QStyleOptionSlider option;
-    option.initFrom(&bar);
-    option.orientation = Qt::Vertical;
-    option.minimum = bar.minimum();
-    option.maximum = bar.maximum();
-    option.sliderPosition = bar.sliderPosition();
-    option.sliderValue = bar.value();
-    option.singleStep = bar.singleStep();
-    option.pageStep = bar.pageStep();
-    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, control, &bar);
-}
-
 void sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
     QMouseEvent event(type, at, w->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &event);
@@ -109,9 +96,9 @@ void TestScrollBar::clicksStepByOnePage() {
     std::vector<int> seen;
     bar.change = [&] { seen.push_back(bar.value()); };
 
-    const QRect part = partOf(bar, static_cast<QStyle::SubControl>(control));
-    QVERIFY(part.isValid());
-    QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, part.center());
+    const QRect area = bar.partRect(static_cast<QStyle::SubControl>(control));
+    QVERIFY(area.isValid());
+    QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, area.center());
     QCOMPARE(seen, std::vector<int>{expected});
 }
 
@@ -123,8 +110,8 @@ void TestScrollBar::draggingTheThumbChangesOnRelease() {
     std::vector<int> seen;
     bar.change = [&] { seen.push_back(bar.value()); };
 
-    const QRect thumb = partOf(bar, QStyle::SC_ScrollBarSlider);
-    const QRect groove = partOf(bar, QStyle::SC_ScrollBarGroove);
+    const QRect thumb = bar.partRect(QStyle::SC_ScrollBarSlider);
+    const QRect groove = bar.partRect(QStyle::SC_ScrollBarGroove);
     QVERIFY(thumb.isValid() && groove.isValid());
     const QPoint from = thumb.center();
     const QPoint to(from.x(), from.y() + groove.height() / 2);

@@ -142,7 +142,7 @@ QLineEdit* QtFormHost::hexEditorWidget() const {
 QLineEdit* QtFormHost::charEditorWidget() const {
     return charEditor_;
 }
-QScrollBar* QtFormHost::scrollBarWidget() const {
+QtScrollBar* QtFormHost::scrollBarWidget() const {
     return scroll_;
 }
 

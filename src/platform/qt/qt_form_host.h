@@ -2,6 +2,7 @@
 // The editor's top-level window on Qt: a fixed-size window holding the dump
 // surface, the two in-place editors, the page scroll bar and the popup menu,
 // all placed in points as the form expects them.
+#include "qt_scroll_bar.h"
 #include "window.h"
 
 #include <QImage>
@@ -17,7 +18,6 @@ namespace bl {
 
 class PopupMenu;
 class QtPopupMenu;
-class QtScrollBar;
 class QtSurface;
 class QtTextBox;
 class ScrollBar;
@@ -52,7 +52,7 @@ public:
     QFrame* surfaceWidget() const;
     QLineEdit* hexEditorWidget() const;
     QLineEdit* charEditorWidget() const;
-    QScrollBar* scrollBarWidget() const;
+    QtScrollBar* scrollBarWidget() const;
     QtSurface* surface() const { return surface_; }
     QtPopupMenu* popupMenuWidget() const { return menu_; }
     // What the surface's drawing area shows, at the screen's pixel ratio.

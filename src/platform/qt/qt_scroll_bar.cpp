@@ -1,6 +1,7 @@
 #include "qt_scroll_bar.h"
 
 #include <QContextMenuEvent>
+#include <QStyleOptionSlider>
 
 namespace bl {
 
@@ -21,6 +22,12 @@ QtScrollBar::QtScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {
             change();
         }
     });
+}
+
+QRect QtScrollBar::partRect(QStyle::SubControl control) const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ScrollBar, &option, control, this);
 }
 
 void QtScrollBar::contextMenuEvent(QContextMenuEvent* event) {

@@ -4,7 +4,9 @@
 // by a click, so a click that turns no page leaves an open editor its keys.
 #include "scroll_bar.h"
 
+#include <QRect>
 #include <QScrollBar>
+#include <QStyle>
 
 namespace bl {
 
@@ -22,6 +24,10 @@ public:
     bool isVisible() const override { return !isHidden(); }
     // True when it is the focus widget of its window (active or not).
     bool hasFocus() const override { return !isHidden() && window()->focusWidget() == this; }
+
+    // Where one of its parts (an arrow, a page area, the thumb) lies in its current
+    // style, for the clicks of tests and benchmarks.
+    QRect partRect(QStyle::SubControl control) const;
 
 protected:
     // A context menu asked for from the keyboard goes up to the window, whose Menu
