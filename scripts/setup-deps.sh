@@ -10,6 +10,8 @@ packages=(
     ninja-build        # the generator of every preset
     clang-format       # scripts/check.sh: the source layout (.clang-format)
     clang-tidy         # scripts/check.sh: the static checks (.clang-tidy), run-clang-tidy
+    clang              # the fuzz preset (libFuzzer), replayed by scripts/test-sanitized.sh
+    libclang-rt-14-dev # libFuzzer and the sanitizer runtimes for clang
     qt6-base-dev       # Qt Core, Gui, Widgets and Test: headers and CMake packages
     qt6-base-dev-tools # moc and rcc (AUTOMOC, the compiled-in resources)
     libqt6test6        # Qt Test library, linked by the unit tests
