@@ -16,6 +16,9 @@ QString isFolder() {
 QString tooLarge() {
     return QStringLiteral("the file is larger than 16 MiB (16,777,216 bytes)");
 }
+QString notRegular() {
+    return QStringLiteral("it is not a regular file");
+}
 QString denied() {
     return QStringLiteral("Permission denied");
 }
@@ -32,6 +35,9 @@ ReadResult FakeFiles::readWhole(const QString& path) {
     }
     if (folders.count(path) != 0) {
         return {false, {}, isFolder()};
+    }
+    if (specials.count(path) != 0) {
+        return {false, {}, notRegular()};
     }
     if (!exists(path)) {
         return {false, {}, QStringLiteral("No such file or directory")};
@@ -94,6 +100,10 @@ std::optional<FileIdentity> FakeFiles::identity(const QString& path) {
         const Stamp& s = stampOf(path);
         return FileIdentity{1, s.inode, 4096, s.tick, 0};
     }
+    if (specials.count(path) != 0) {
+        const Stamp& s = stampOf(path);
+        return FileIdentity{1, s.inode, 0, s.tick, 0};
+    }
     if (!exists(path)) {
         return std::nullopt;
     }
@@ -106,6 +116,26 @@ std::optional<FileIdentity> FakeFiles::identity(const QString& path) {
                                static_cast<qsizetype>(it->second.size()));
     return FileIdentity{1, s.inode, static_cast<std::int64_t>(it->second.size()), s.tick,
                         static_cast<std::int64_t>(qHash(bytes) % 1000000000U)};
+}
+
+FileKind FakeFiles::kindOf(const QString& path) {
+    if (folders.count(path) != 0) {
+        return FileKind::Folder;
+    }
+    if (specials.count(path) != 0) {
+        return FileKind::Other;
+    }
+    return exists(path) ? FileKind::Regular : FileKind::None;
+}
+
+FolderWrite FakeFiles::mayWriteIn(const QString& folder) {
+    if (folders.count(folder) == 0) {
+        return FolderWrite::No;
+    }
+    if (root) {
+        return FolderWrite::AsRoot;
+    }
+    return readOnlyFolders.count(folder) != 0 ? FolderWrite::No : FolderWrite::Yes;
 }
 
 void FakeFiles::otherWritesInPlace(const QString& path, const FileBytes& bytes) {
