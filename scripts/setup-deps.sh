@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian 12 packages that Byteloom needs to build, test and run.
 # Does nothing when they are all present. As root it installs what is missing;
 # as any other user it prints the command to run and fails.
@@ -25,6 +26,9 @@ packages=(
     file               # finds the executables for cpack's dependency step
     desktop-file-utils # desktop-file-validate, run on the installed desktop entry
     appstream          # appstreamcli, validates the installed metainfo
+    lintian            # Debian's checks of the package (tests/package)
+    groff-base         # renders the manual page to compare it with --help (tests/package)
+    man-db             # man --warnings on the manual page, as lintian runs it
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Whole-file input and output of raw bytes.
 #include "file_bytes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the Save As dialog opens: the program's folder only while the user may write there
 // (never for root), else the edited file's folder, else the home folder; from the popup
 // menu, its key, and the Save As that follows a failed save.
@@ -77,15 +78,19 @@ void TestSaveAsFolder::folder() {
     QFETCH(QString, expected);
 
     FakeForm f(counting(700));
+    // The program's folder and home are there; the file's folder is while the file is.
+    if (program == Folder::Missing) {
+        f.files.folders.erase(kProgram);
+    }
+    if (data == Folder::Missing) {
+        f.files.otherDeletes(kPath);
+    }
     for (const auto& [name, kind] : {std::pair{kProgram, program}, std::pair{kData, data}}) {
-        if (kind != Folder::Missing) {
-            f.files.folders.insert(name);
-        }
         if (kind == Folder::ReadOnly) {
             f.files.readOnlyFolders.insert(name);
         }
     }
-    f.files.folders.insert(kHome);
+    QCOMPARE(f.files.kindOf(kData) == FileKind::Folder, data != Folder::Missing);
     f.files.root = root;
     f.dialogs.answerSaveDialogs({FileDialogAnswer{}}); // Cancel
     switch (way) {

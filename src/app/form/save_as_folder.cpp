@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "save_as_folder.h"
 
 #include <QFileInfo>
@@ -10,7 +11,7 @@ QString saveAsFolder(Files& files, const QString& programFolder, const QString& 
         return programFolder;
     }
     if (!editedFile.isEmpty()) {
-        const QString folder = QFileInfo(editedFile).absolutePath();
+        QString folder = QFileInfo(editedFile).absolutePath();
         if (files.mayWriteIn(folder) != FolderWrite::No) {
             return folder;
         }

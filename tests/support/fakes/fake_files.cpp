@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include "fake_files.h"
 
 #include <QByteArrayView>
 #include <QHash>
+
+#include <algorithm>
 
 namespace bl::fakes {
 namespace {
@@ -19,6 +22,19 @@ QString tooLarge() {
 QString notRegular() {
     return QStringLiteral("it is not a regular file");
 }
+// Whether a name of the list (a set's, or a map's key) lies inside the folder whose
+// names start with `inside`.
+QString nameOf(const QString& name) {
+    return name;
+}
+template <typename Value> QString nameOf(const std::pair<const QString, Value>& entry) {
+    return entry.first;
+}
+template <typename Names> bool anyUnder(const Names& names, const QString& inside) {
+    return std::any_of(names.begin(), names.end(),
+                       [&inside](const auto& entry) { return nameOf(entry).startsWith(inside); });
+}
+
 QString denied() {
     return QStringLiteral("Permission denied");
 }
@@ -119,7 +135,12 @@ std::optional<FileIdentity> FakeFiles::identity(const QString& path) {
 }
 
 FileKind FakeFiles::kindOf(const QString& path) {
-    if (folders.count(path) != 0) {
+    if (path.isEmpty()) {
+        return FileKind::None;
+    }
+    const QString inside = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+    if (folders.count(path) != 0 || anyUnder(folders, inside) || anyUnder(specials, inside) ||
+        anyUnder(content, inside) || anyUnder(sizeOnly, inside)) {
         return FileKind::Folder;
     }
     if (specials.count(path) != 0) {
@@ -129,7 +150,7 @@ FileKind FakeFiles::kindOf(const QString& path) {
 }
 
 FolderWrite FakeFiles::mayWriteIn(const QString& folder) {
-    if (folders.count(folder) == 0) {
+    if (kindOf(folder) != FileKind::Folder) {
         return FolderWrite::No;
     }
     if (root) {

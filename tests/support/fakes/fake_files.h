@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Files held in memory. Held to QtFiles by tests/document/test_files_contract.cpp: the same
 // situations give the same answers and the same reasons.
@@ -28,6 +29,8 @@ public:
     // a touch, moves the time on. A test that sets content directly changes the identity
     // as a write would (the time follows the content), unless the bytes stay the same.
     std::optional<FileIdentity> identity(const QString& path) override;
+    // A folder is one listed in folders, or one that holds a file, a special file or a
+    // folder of the lists, as on disk.
     FileKind kindOf(const QString& path) override;
     // Folders may be written unless listed in readOnlyFolders; root writes in them all.
     FolderWrite mayWriteIn(const QString& folder) override;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The real form over the in-memory controls, dialogs and files: the one set-up of the
 // editing tests, the text tests and the keystroke fuzzer. Header only, so that
@@ -9,6 +10,12 @@
 
 namespace bl::fakes {
 
+inline FakeFiles withFolders(std::set<QString> folders) {
+    FakeFiles files;
+    files.folders = std::move(folders);
+    return files;
+}
+
 struct FakeWorld {
     FocusSlot focus;
     FakeWindow window;
@@ -18,7 +25,8 @@ struct FakeWorld {
     FakeScrollBar scroll{focus};
     FakePopupMenu menu;
     ScriptedDialogs dialogs;
-    FakeFiles files;
+    // The program's folder and the home folder are there (and may be written), as on disk.
+    FakeFiles files = withFolders({window.programFolder(), window.homeFolder()});
     FrmByteloom form{FormServices{window, {pic, txtEdit, txtChr, scroll, menu, dialogs}, files}};
 };
 
