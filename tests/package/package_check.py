@@ -312,6 +312,13 @@ def check_files(c, build, app_id, version):
         out = run([appstreamcli, "validate", "--no-net", "--strict", metainfo])
         c.check(out.returncode == 0, "appstreamcli validate --no-net --strict",
                 out.stdout.decode())
+        # The pedantic notes left are the ones meant: the id keeps the capital of the desktop
+        # entry's and the icons' names it shares (the specification allows it).
+        out = run([appstreamcli, "validate", "--no-net", "--pedantic", metainfo])
+        notes = sorted(set(re.findall(r"^[A-Z]: \S+: (\S+)", out.stdout.decode(), re.M)))
+        c.check(out.returncode == 0 and notes == ["cid-contains-uppercase-letter"],
+                "appstreamcli validate --pedantic: only the capital in the id",
+                out.stdout.decode())
         # The tree as a software centre reads it: the metainfo finds its desktop entry.
         out = run([appstreamcli, "validate-tree", "--no-net", "--strict", root])
         c.check(out.returncode == 0, "appstreamcli validate-tree --no-net --strict",
