@@ -188,6 +188,12 @@ def roff_text(line):
     return line.replace("\\-", "-").replace("\\(dq", '"').replace("\\e", "\\")
 
 
+def roff_escape(text):
+    """Text as a line of the page's source (roff_text's inverse)."""
+    text = text.replace("\\", "\\e")
+    return "\\&" + text if text[:1] in (".", "'") else text
+
+
 def manual_keys(source):
     """The .TP entries of the page's KEYS section: (key, what it does)."""
     section = source.split("\n.SH KEYS\n", 1)[1].split("\n.SH ", 1)[0]
@@ -256,7 +262,9 @@ def check_manual(c, path, build, version, release_date):
     c.check(bool(want) and got == want, "manual page: KEYS is README's Keys table",
             "\n".join("README %r\npage   %r" % pair for pair in
                       zip(want + [None] * (len(got) - len(want)),
-                          got + [None] * (len(want) - len(got))) if pair[0] != pair[1]))
+                          got + [None] * (len(want) - len(got))) if pair[0] != pair[1])
+            + "\nREADME's table as the page's .TP entries (packaging/byteloom.1.in):\n"
+            + "".join(".TP\n.B %s\n%s\n" % (roff_escape(k), roff_escape(d)) for k, d in want))
 
 
 def check_metainfo_release(c, tree, version, release_date):

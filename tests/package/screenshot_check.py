@@ -7,10 +7,12 @@ Xvfb on a sample file and its window must match the kept picture pixel for pixel
     screenshot_check.py PATH/TO/byteloom PATH/TO/screenshot.png [--update]
 
 --update writes the window's picture over the kept one (after a change to how the window
-looks); the check then passes.
+looks) and its size into the metainfo's <image> beside it (resources/); the check then
+passes.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -41,6 +43,22 @@ def differing(a, b):
     if (a.width, a.height) != (b.width, b.height):
         return None
     return sum(1 for i in range(0, len(a.rgb), 3) if a.rgb[i:i + 3] != b.rgb[i:i + 3])
+
+
+def set_metainfo_size(folder, width, height):
+    """The screenshot's size in the metainfo of the folder the picture is kept in."""
+    for name in os.listdir(folder):
+        if not name.endswith(".metainfo.xml"):
+            continue
+        path = os.path.join(folder, name)
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        new = re.sub(r'(<image type="source") width="\d+" height="\d+"',
+                     r'\1 width="%d" height="%d"' % (width, height), text)
+        if new != text:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(new)
+            print("wrote the size into %s" % path)
 
 
 def main(argv):
@@ -78,6 +96,7 @@ def main(argv):
         if update:
             shot.save_png(kept_path)
             print("wrote %s (%dx%d)" % (kept_path, shot.width, shot.height))
+            set_metainfo_size(os.path.dirname(kept_path), shot.width, shot.height)
             ok = True
         elif matched:
             print("ok   the kept screenshot is the window as it looks now (%dx%d)"
