@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 // Byteloom: a hex editor for one file at a time.
 #include "command_line.h"
 #include "frm_byteloom.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "code_pages.h"
 
 #include <array>

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #pragma once
 // Colours as 0x00BBGGRR values until the Qt adapter turns them into QColor.
 #include <cstdint>

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #pragma once
 // The whole file in memory, 0-based: the byte at offset o is bytes[o].
 #include <cstdint>

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #pragma once
 // Top-left corner of a byte's cell on the dump grid, in points.
 #include <optional>

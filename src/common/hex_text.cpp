@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "hex_text.h"
 
 namespace bl {

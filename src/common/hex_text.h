@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #pragma once
 // Hexadecimal text of bytes and numbers.
 #include <QString>

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "whole_number.h"
 
 #include <cmath>

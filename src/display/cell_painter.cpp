@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "cell_painter.h"
 
 namespace bl {

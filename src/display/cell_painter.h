@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #pragma once
 // Repainting single cells of the dump in place, over what the page printed.
 #include "colorref.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "dump_text.h"
 
 #include "code_pages.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #pragma once
 // The text of one page of the dump: per 16 bytes a line of a six-digit offset,
 // three spaces, sixteen "HH " byte texts, three spaces and sixteen display

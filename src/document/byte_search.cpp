@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "byte_search.h"
 
 #include <algorithm>

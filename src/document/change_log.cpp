@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "change_log.h"
 
 #include <QList>

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "edit_history.h"
 
 #include "change_log.h"

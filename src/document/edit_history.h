@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #pragma once
 // The undo history of the document's byte edits, and what follows from it for the
 // marks: which bytes are highlighted, each page's change list, and whether the

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "find_query.h"
 
 #include "code_pages.h"

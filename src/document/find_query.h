@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #pragma once
 // What the Find box's input asks for: the bytes to look for, or why the input names
 // none.

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "form_context.h"
 
 #include "cell_painter.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "keystroke.h"
 
 #include "code_pages.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "paging.h"
 
 #include "selection.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #pragma once
 // Drawing the page whose index is the scroll bar's value.
 #include "form_context.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "selection.h"
 
 #include "cell_painter.h"

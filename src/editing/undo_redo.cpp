@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "undo_redo.h"
 
 #include "paging.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #pragma once
 // Whole-file input and output of raw bytes.
 #include "file_bytes.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #pragma once
 // A popup menu of captions, shown at the mouse pointer or at a point of the dump.
 #include <QStringList>

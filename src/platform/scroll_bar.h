@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #pragma once
 // The vertical scroll bar whose value is the page shown. 16-bit range, steps of 1.
 #include <functional>

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #pragma once
 // The dump surface: a persistent drawing area measured in points. What is printed
 // stays until clear(). Printed text is transparent (glyph pixels only).

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #pragma once
 // The top-level window as the form sees it.
 #include "keys.h"

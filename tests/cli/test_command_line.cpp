@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 // The command line's --help and --version against file names: which command lines get a
 // reply, and what it says.
 #include "command_line.h"

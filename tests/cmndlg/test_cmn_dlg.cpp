@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 // The file dialog control: what it asks the dialogs for and what it hands back.
 #include "cmn_dlg.h"
 #include "qt_files.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 // Hex text of bytes, and the jump command's reading of a typed hex offset.
 #include "hex_text.h"
 

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 // Saves one buffer through QtFiles::writeWhole, for tests that kill a save part way or that
 // save as another user.
 // Usage: save_child [--as UID:GID[:GROUP,...]] [--named-copy] PATH SIZE SEED

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 // Reading and replacing whole files on disk.
 #include "file_attributes.h"
 #include "qt_files.h"

@@ -1,4 +1,3 @@
-# SPDX-License-Identifier: MIT
 """Plumbing for driving a real X11 program: a private Xvfb server, the program
 under test, window lookup, screenshots, real mouse and keyboard input through
 xdotool, and closing a window the way a window manager would.

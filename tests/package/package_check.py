@@ -1,5 +1,4 @@
 #!/usr/bin/python3
-# SPDX-License-Identifier: MIT
 """Checks of what the build installs and packages.
 
     package_check.py files BUILD_DIR APP_ID VERSION

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "command_line.h"
 
 #include "byteloom_version.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #pragma once
 // The command line's two options, --help and --version, besides the file it names.
 #include <QString>

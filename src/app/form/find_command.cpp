@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "find_command.h"
 
 #include "byte_search.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "form_keys.h"
 
 #include <QStringList>

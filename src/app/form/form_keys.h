@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #pragma once
 // The window's own keys: which command each runs, and the texts that name them in
 // the popup menu's shortcut column and in the list of keys (F1).

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "frm_byteloom.h"
 
 #include "geometry.h"

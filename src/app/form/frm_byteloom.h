@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #pragma once
 // The editor's one window: it owns the document state for the life of the process,
 // handles start-up, drops, closing, loading, saving, the popup menu's commands,

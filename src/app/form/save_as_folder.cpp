@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "save_as_folder.h"
 
 #include <QFileInfo>

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #pragma once
 // The folder the Save As dialog opens in.
 #include "files.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "cmn_dlg.h"
 
 #include <QFileInfo>

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #pragma once
 // The painter of one canvas flush: kept in its own header, its members inline,
 // because it runs once per drawn operation.

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "qt_dialogs.h"
 
 #include "qt_paths.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #pragma once
 // Message and input boxes and the open and save dialogs on Qt. Each is modal to
 // the active window.

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "qt_drops.h"
 
 #include "qt_paths.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "qt_dump_font.h"
 
 #include "qt_units.h"

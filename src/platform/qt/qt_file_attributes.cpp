@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "qt_file_attributes.h"
 
 #ifdef Q_OS_LINUX

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #pragma once
 // Whole-file reading and careful whole-file saving on the local file system. Paths are
 // the system's bytes, carried in QString as decodePath gives them (qt_paths.h).

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "qt_keys.h"
 
 #include "qt_modifiers.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "qt_paths.h"
 
 #include <QFile>

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "qt_popup_menu.h"
 
 #include "qt_units.h"

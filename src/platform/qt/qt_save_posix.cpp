@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "qt_save_posix.h"
 
 #ifdef Q_OS_LINUX

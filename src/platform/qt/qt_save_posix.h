@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #pragma once
 // Saving a whole file on Linux: the file is replaced by a complete new copy when the copy
 // can have everything the file had, and written in place otherwise.

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "qt_scroll_bar.h"
 
 #include <QContextMenuEvent>

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "qt_surface.h"
 
 #include "qt_drops.h"

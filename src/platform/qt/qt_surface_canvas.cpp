@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "qt_surface_canvas.h"
 
 #include "qt_canvas_painter.h"

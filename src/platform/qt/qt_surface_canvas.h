@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #pragma once
 // The surface's drawing without a widget, so that it can be drawn and read back
 // off screen; the dump surface widget shows one.

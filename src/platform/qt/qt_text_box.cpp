@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "qt_text_box.h"
 
 #include "qt_dump_font.h"

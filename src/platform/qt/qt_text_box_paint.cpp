@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 // How an in-place editor paints itself.
 //
 // The editors use the dump's font, whose small sizes are drawn without

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "scenario_model.h"
 
 #include "code_pages.h"

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #pragma once
 // A plain model of what the editor must do, kept by the random scenario test
 // beside the real form: the document, the files on disk, the undo history with the

@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "fake_form.h"
 
 namespace bl::editing_test {

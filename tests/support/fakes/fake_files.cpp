@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "fake_files.h"
 
 #include <QByteArrayView>

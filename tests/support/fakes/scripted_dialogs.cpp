@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #include "scripted_dialogs.h"
 
 #include <stdexcept>

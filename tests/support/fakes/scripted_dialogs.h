@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: MIT
 #pragma once
 // The dialogs double of the tests and the fuzz targets. At each box it plays the
 // steps a user takes there, scripted by the test (a button, Escape, the close
