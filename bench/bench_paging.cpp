@@ -75,6 +75,10 @@ public:
         }
         return bl::FileIdentity{1, 1, static_cast<std::int64_t>(fileBytes().size()), 0, 0};
     }
+    bl::FileKind kindOf(const QString& path) override {
+        return path == kPath ? bl::FileKind::Regular : bl::FileKind::None;
+    }
+    bl::FolderWrite mayWriteIn(const QString&) override { return bl::FolderWrite::No; }
 };
 
 // The program's window and form with the 16 MiB file loaded and shown.

@@ -27,6 +27,9 @@ packages=(
     file               # finds the executables for cpack's dependency step
     desktop-file-utils # desktop-file-validate, run on the installed desktop entry
     appstream          # appstreamcli, validates the installed metainfo
+    lintian            # Debian's checks of the package (tests/package)
+    groff-base         # renders the manual page to compare it with --help (tests/package)
+    man-db             # man --warnings on the manual page, as lintian runs it
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

@@ -33,6 +33,18 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// What a name leads to, symbolic links followed.
+enum class FileKind {
+    None,    // nothing by that name (or the empty name)
+    Regular, // a regular file
+    Folder,
+    Other, // a FIFO, a device or a socket: a name to open, but no file to load
+};
+
+// Whether the user may make files in a folder. Root may write in every folder, so for
+// root the answer tells nothing about whether files belong there (AsRoot).
+enum class FolderWrite { No, Yes, AsRoot };
+
 // Paths are the system's names; the Qt implementation carries bytes that are not UTF-8 as
 // lone surrogates (qt_paths.h), so every name the system accepts works here.
 class Files {
@@ -58,6 +70,10 @@ public:
     // The identity of whatever the name leads to now (a folder or another kind of file
     // too); nothing when there is nothing to be found by that name.
     virtual std::optional<FileIdentity> identity(const QString& path) = 0;
+    virtual FileKind kindOf(const QString& path) = 0;
+    // No for anything that is not a folder (links followed) and for a folder the user may
+    // not add files to.
+    virtual FolderWrite mayWriteIn(const QString& folder) = 0;
 };
 
 } // namespace bl

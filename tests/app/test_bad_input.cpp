@@ -24,6 +24,8 @@ public:
     std::optional<bl::FileIdentity> identity(const QString& path) override {
         return real.identity(path);
     }
+    bl::FileKind kindOf(const QString& path) override { return real.kindOf(path); }
+    bl::FolderWrite mayWriteIn(const QString& folder) override { return real.mayWriteIn(folder); }
     bl::QtFiles real;
 };
 
@@ -37,7 +39,7 @@ private slots:
     void fileDeletedBetweenCheckAndRead();
 };
 
-enum class Way { Drop, DropThree, DropText, CommandLine, TwoPaths, Load };
+enum class Way { Drop, DropThree, DropText, CommandLine, TwoPaths, Load, CtrlO };
 Q_DECLARE_METATYPE(Way)
 
 void BadInput::everyWayIn_data() {
@@ -60,7 +62,13 @@ void BadInput::everyWayIn_data() {
     QTest::newRow("folder loaded") << "dir"
                                    << "folder" << Way::Load << false << true;
     QTest::newRow("FIFO dropped") << "fifo"
-                                  << "pipe" << Way::Drop << false << false;
+                                  << "pipe" << Way::Drop << false << true;
+    QTest::newRow("FIFO chosen with Ctrl+O") << "fifo"
+                                             << "pipe" << Way::CtrlO << false << true;
+    QTest::newRow("/dev/null dropped") << "null"
+                                       << "" << Way::Drop << false << true;
+    QTest::newRow("file chosen with Ctrl+O") << "5"
+                                             << "chosen.bin" << Way::CtrlO << true << false;
     QTest::newRow("FIFO loaded") << "fifo"
                                  << "pipe" << Way::Load << false << true;
     QTest::newRow("/proc file of size 0") << "proc"
@@ -108,6 +116,8 @@ void BadInput::everyWayIn() {
         QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
     } else if (kind == QStringLiteral("proc")) {
         target = QStringLiteral("/proc/self/cmdline");
+    } else if (kind == QStringLiteral("null")) {
+        target = QStringLiteral("/dev/null");
     } else {
         expected = FormFixture::counting(kind.toInt());
         f.writeFile(name, expected);
@@ -131,6 +141,10 @@ void BadInput::everyWayIn() {
         break;
     case Way::Load:
         f.form->loadfile(target);
+        break;
+    case Way::CtrlO:
+        f.dialogs.answerOpenDialogs({bl::FileDialogAnswer{true, target, 1}});
+        f.pressKey(Qt::Key_O, Qt::ControlModifier);
         break;
     }
 
@@ -162,6 +176,10 @@ void BadInput::everyWayIn() {
     QCOMPARE(shown.size(), message ? 1 : 0);
     if (message) {
         QVERIFY2(shown[0].contains(target), qPrintable(shown[0]));
+    }
+    if (kind == QStringLiteral("fifo") || kind == QStringLiteral("null")) {
+        QCOMPARE(shown[0],
+                 QStringLiteral("Cannot open \"") + target + "\": it is not a regular file.");
     }
 }
 

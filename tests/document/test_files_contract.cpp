@@ -112,7 +112,8 @@ class Subject {
 public:
     virtual ~Subject() = default;
     // kind: "file" (kOldSize bytes), "empty", "large" (16 MiB and one byte), "largest"
-    // (16 MiB), "folder", "readonly", "unreadable" (both owned by the row's user), "missing"
+    // (16 MiB), "folder", "readonly", "unreadable" (both owned by the row's user), "missing",
+    // "fifo", "own folder" and "read-only folder" (both owned by the row's user)
     virtual bool make(const QString& kind, const QByteArray& name) = 0;
     virtual QString pathOf(const QByteArray& name) = 0; // "" for the empty name
     virtual bool exists(const QString& path) = 0;
@@ -122,6 +123,9 @@ public:
     // Whatever else the operation left beside the name (a temporary copy, say).
     virtual QByteArrayList strays(const QByteArray& name) = 0;
     virtual std::optional<FileIdentity> identity(const QString& path) = 0;
+    virtual FileKind kindOf(const QString& path) = 0;
+    // asRoot false: asked by the user who owns the folder, not root.
+    virtual FolderWrite mayWriteIn(const QString& folder, bool asRoot) = 0;
     // Another program at work on the file: "in place" (it writes these bytes into the file
     // itself), "rename over" (it writes them to a new file and renames that over this one),
     // "touch" (it sets only the time) or "delete".
@@ -152,6 +156,13 @@ public:
         }
         if (kind == "folder") {
             return ::mkdir(at.constData(), 0755) == 0;
+        }
+        if (kind == "own folder" || kind == "read-only folder") {
+            return ::mkdir(at.constData(), 0755) == 0 && (!isRoot() || ownedByUser(at)) &&
+                   ::chmod(at.constData(), kind == "own folder" ? 0755 : 0555) == 0;
+        }
+        if (kind == "fifo") {
+            return ::mkfifo(at.constData(), 0644) == 0;
         }
         if (kind == "large" || kind == "largest") {
             // Sparse: no data blocks for the size that matters.
@@ -198,6 +209,21 @@ public:
     }
     std::optional<FileIdentity> identity(const QString& path) override {
         return files_.identity(path);
+    }
+    FileKind kindOf(const QString& path) override { return files_.kindOf(path); }
+    FolderWrite mayWriteIn(const QString& folder, bool asRoot) override {
+        if (asRoot || !isRoot()) {
+            return files_.mayWriteIn(folder);
+        }
+        // As the folder's owner: the effective ids are what the answer rests on.
+        if (::setegid(kUser) != 0 || ::seteuid(kUser) != 0) {
+            qFatal("cannot take on user %d", int(kUser));
+        }
+        const FolderWrite answer = files_.mayWriteIn(folder);
+        if (::seteuid(0) != 0 || ::setegid(0) != 0) {
+            qFatal("cannot become root again");
+        }
+        return answer;
     }
     bool other(const QString& what, const QByteArray& name, const FileBytes& bytes) override {
         const QByteArray at = root_ + '/' + name;
@@ -257,8 +283,13 @@ class FakeSubject : public Subject {
 public:
     bool make(const QString& kind, const QByteArray& name) override {
         const QString p = pathOf(name);
-        if (kind == "folder") {
+        if (kind == "folder" || kind == "own folder") {
             files_.folders.insert(p);
+        } else if (kind == "read-only folder") {
+            files_.folders.insert(p);
+            files_.readOnlyFolders.insert(p);
+        } else if (kind == "fifo") {
+            files_.specials.insert(p);
         } else if (kind == "large") {
             files_.sizeOnly[p] = kMaxFileSize + 1;
         } else if (kind == "largest") {
@@ -293,6 +324,11 @@ public:
     QByteArrayList strays(const QByteArray&) override { return {}; }
     std::optional<FileIdentity> identity(const QString& path) override {
         return files_.identity(path);
+    }
+    FileKind kindOf(const QString& path) override { return files_.kindOf(path); }
+    FolderWrite mayWriteIn(const QString& folder, bool asRoot) override {
+        files_.root = asRoot;
+        return files_.mayWriteIn(folder);
     }
     bool other(const QString& what, const QByteArray& name, const FileBytes& bytes) override {
         const QString p = pathOf(name);
@@ -352,6 +388,8 @@ struct OwnershipRow {
 } // namespace
 
 Q_DECLARE_METATYPE(OwnershipRow)
+Q_DECLARE_METATYPE(bl::FileKind)
+Q_DECLARE_METATYPE(bl::FolderWrite)
 
 class TestFilesContract : public QObject {
     Q_OBJECT
@@ -362,6 +400,8 @@ private slots:
     void ownership();
     void identity_data();
     void identity();
+    void kinds_data();
+    void kinds();
 };
 
 void TestFilesContract::contract_data() {
@@ -394,6 +434,7 @@ void TestFilesContract::contract_data() {
         {"exists: read-only file", "readonly", f, "exists", false, true, {}, "old"},
         {"exists: unreadable file", "unreadable", f, "exists", false, true, {}, "-"},
         {"exists: folder", "folder", f, "exists", false, false, {}, "-"},
+        {"exists: FIFO", "fifo", f, "exists", false, false, {}, "-"},
         {"exists: missing", "missing", f, "exists", false, false, {}, "none"},
         {"exists: empty path", "missing", "", "exists", false, false, {}, "-"},
         {"exists: name not UTF-8", "file", kLatin1Name, "exists", false, true, {}, "old"},
@@ -402,6 +443,8 @@ void TestFilesContract::contract_data() {
         {"read: one byte too large", "large", f, "read", false, false, tooLarge, "-"},
         {"read: empty file", "empty", f, "read", false, false, "the file is empty", "-"},
         {"read: folder", "folder", f, "read", false, false, folder, "-"},
+        // Refused before it is opened: a FIFO with no writer would hold the open.
+        {"read: FIFO", "fifo", f, "read", false, false, "it is not a regular file", "-"},
         {"read: missing", "missing", f, "read", false, false, "No such file or directory", "none"},
         {"read: empty path", "missing", "", "read", false, false, noName, "-"},
         {"read: unreadable", "unreadable", f, "read", true, false, "Permission denied", "old"},
@@ -702,6 +745,67 @@ void TestFilesContract::identity() {
         QCOMPARE(second->inode == first->inode, inode == "kept");
         QCOMPARE(second->device, first->device);
     }
+}
+
+void TestFilesContract::kinds_data() {
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("kind");    // what is there (Subject::make)
+    QTest::addColumn<QByteArray>("name"); // its name; empty: the empty path
+    QTest::addColumn<bool>("asRoot");     // else as the user who owns the folders
+    QTest::addColumn<FileKind>("kindOf");
+    QTest::addColumn<FolderWrite>("mayWriteIn");
+
+    const QByteArray f = "f";
+    struct R {
+        const char* what;
+        QString kind;
+        QByteArray name;
+        bool asRoot;
+        FileKind kindOf;
+        FolderWrite mayWriteIn;
+    };
+    const std::vector<R> rows = {
+        {"a file", "file", f, false, FileKind::Regular, FolderWrite::No},
+        {"an empty file", "empty", f, false, FileKind::Regular, FolderWrite::No},
+        {"a FIFO", "fifo", f, false, FileKind::Other, FolderWrite::No},
+        {"nothing", "missing", f, false, FileKind::None, FolderWrite::No},
+        {"the empty path", "missing", "", false, FileKind::None, FolderWrite::No},
+        {"own folder", "own folder", f, false, FileKind::Folder, FolderWrite::Yes},
+        {"own read-only folder", "read-only folder", f, false, FileKind::Folder, FolderWrite::No},
+        {"own folder, root", "own folder", f, true, FileKind::Folder, FolderWrite::AsRoot},
+        {"read-only folder, root", "read-only folder", f, true, FileKind::Folder,
+         FolderWrite::AsRoot},
+        {"a file, root", "file", f, true, FileKind::Regular, FolderWrite::No},
+        {"name not UTF-8", "own folder", kLatin1Name, false, FileKind::Folder, FolderWrite::Yes},
+    };
+    for (const char* subject : {"real", "fake"}) {
+        for (const R& r : rows) {
+            QTest::addRow("%s, %s", subject, r.what)
+                << QString::fromLatin1(subject) << r.kind << r.name << r.asRoot << r.kindOf
+                << r.mayWriteIn;
+        }
+    }
+}
+
+// What a name leads to, and whether the user may make files in a folder (the folder Save
+// As opens in rests on it).
+void TestFilesContract::kinds() {
+    QFETCH(QString, subject);
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, name);
+    QFETCH(bool, asRoot);
+    QFETCH(FileKind, kindOf);
+    QFETCH(FolderWrite, mayWriteIn);
+
+    if (asRoot && subject == "real" && !isRoot()) {
+        QSKIP("this row runs as root");
+    }
+    std::unique_ptr<Subject> s = subjectFor(subject);
+    QVERIFY(isRealReady(*s));
+    QVERIFY(s->make(kind, name));
+    const QString path = s->pathOf(name);
+    QCOMPARE(s->kindOf(path), kindOf);
+    QCOMPARE(s->mayWriteIn(path, asRoot), mayWriteIn);
 }
 
 QTEST_GUILESS_MAIN(TestFilesContract)

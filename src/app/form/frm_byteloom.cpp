@@ -5,6 +5,7 @@
 #include "keystroke.h"
 #include "page_model.h"
 #include "paging.h"
+#include "save_as_folder.h"
 #include "selection.h"
 #include "undo_redo.h"
 
@@ -88,7 +89,9 @@ void FrmByteloom::picDisp_OLEDragDrop(const QStringList& files) {
     if (files.isEmpty()) {
         return;
     }
-    if (FileExists(files.front())) {
+    // A folder is passed over; a FIFO or a device goes to loading, which says why it
+    // cannot be opened, as for any file that cannot.
+    if (FileExists(files.front()) || services_.files.kindOf(files.front()) == FileKind::Other) {
         loadfile(files.front());
     }
 }
@@ -171,7 +174,9 @@ bool FrmByteloom::SaveChanges(const QString& path) {
     QString target = path;
     const bool askForName = target.isEmpty();
     if (askForName) {
-        target = cmnDlg_.ShowSave(services_.window.programFolder(), 4, kTitleSaveAs);
+        target = cmnDlg_.ShowSave(saveAsFolder(services_.files, services_.window.programFolder(),
+                                               state_.LoadedFile, services_.window.homeFolder()),
+                                  4, kTitleSaveAs);
         if (target.isEmpty()) {
             return false;
         }

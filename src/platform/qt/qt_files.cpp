@@ -295,4 +295,41 @@ std::optional<FileIdentity> QtFiles::identity(const QString& path) {
 #endif
 }
 
+FileKind QtFiles::kindOf(const QString& path) {
+    if (path.isEmpty()) {
+        return FileKind::None;
+    }
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(encodePath(path).constData(), &st) != 0) {
+        return FileKind::None;
+    }
+    return S_ISREG(st.st_mode)   ? FileKind::Regular
+           : S_ISDIR(st.st_mode) ? FileKind::Folder
+                                 : FileKind::Other;
+#else
+    const QFileInfo info(path);
+    return !info.exists()  ? FileKind::None
+           : info.isFile() ? FileKind::Regular
+           : info.isDir()  ? FileKind::Folder
+                           : FileKind::Other;
+#endif
+}
+
+FolderWrite QtFiles::mayWriteIn(const QString& folder) {
+    if (kindOf(folder) != FileKind::Folder) {
+        return FolderWrite::No;
+    }
+#ifdef Q_OS_UNIX
+    // The effective ids decide, as they do when the file is made; a read-only file system
+    // refuses root too.
+    if (::faccessat(AT_FDCWD, encodePath(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0) {
+        return FolderWrite::No;
+    }
+    return ::geteuid() == 0 ? FolderWrite::AsRoot : FolderWrite::Yes;
+#else
+    return QFileInfo(folder).isWritable() ? FolderWrite::Yes : FolderWrite::No;
+#endif
+}
+
 } // namespace bl

@@ -26,6 +26,8 @@ public:
     ReadResult readWhole(const QString& path) override;
     WriteResult writeWhole(const QString& path, const FileBytes& bytes) override;
     std::optional<FileIdentity> identity(const QString& path) override;
+    FileKind kindOf(const QString& path) override;
+    FolderWrite mayWriteIn(const QString& folder) override;
 
 private:
     WriteFaults faults_;

@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QHash>
 
+#include <algorithm>
+
 namespace bl::fakes {
 namespace {
 
@@ -16,6 +18,22 @@ QString isFolder() {
 QString tooLarge() {
     return QStringLiteral("the file is larger than 16 MiB (16,777,216 bytes)");
 }
+QString notRegular() {
+    return QStringLiteral("it is not a regular file");
+}
+// Whether a name of the list (a set's, or a map's key) lies inside the folder whose
+// names start with `inside`.
+QString nameOf(const QString& name) {
+    return name;
+}
+template <typename Value> QString nameOf(const std::pair<const QString, Value>& entry) {
+    return entry.first;
+}
+template <typename Names> bool anyUnder(const Names& names, const QString& inside) {
+    return std::any_of(names.begin(), names.end(),
+                       [&inside](const auto& entry) { return nameOf(entry).startsWith(inside); });
+}
+
 QString denied() {
     return QStringLiteral("Permission denied");
 }
@@ -32,6 +50,9 @@ ReadResult FakeFiles::readWhole(const QString& path) {
     }
     if (folders.count(path) != 0) {
         return {false, {}, isFolder()};
+    }
+    if (specials.count(path) != 0) {
+        return {false, {}, notRegular()};
     }
     if (!exists(path)) {
         return {false, {}, QStringLiteral("No such file or directory")};
@@ -94,6 +115,10 @@ std::optional<FileIdentity> FakeFiles::identity(const QString& path) {
         const Stamp& s = stampOf(path);
         return FileIdentity{1, s.inode, 4096, s.tick, 0};
     }
+    if (specials.count(path) != 0) {
+        const Stamp& s = stampOf(path);
+        return FileIdentity{1, s.inode, 0, s.tick, 0};
+    }
     if (!exists(path)) {
         return std::nullopt;
     }
@@ -106,6 +131,31 @@ std::optional<FileIdentity> FakeFiles::identity(const QString& path) {
                                static_cast<qsizetype>(it->second.size()));
     return FileIdentity{1, s.inode, static_cast<std::int64_t>(it->second.size()), s.tick,
                         static_cast<std::int64_t>(qHash(bytes) % 1000000000U)};
+}
+
+FileKind FakeFiles::kindOf(const QString& path) {
+    if (path.isEmpty()) {
+        return FileKind::None;
+    }
+    const QString inside = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+    if (folders.count(path) != 0 || anyUnder(folders, inside) || anyUnder(specials, inside) ||
+        anyUnder(content, inside) || anyUnder(sizeOnly, inside)) {
+        return FileKind::Folder;
+    }
+    if (specials.count(path) != 0) {
+        return FileKind::Other;
+    }
+    return exists(path) ? FileKind::Regular : FileKind::None;
+}
+
+FolderWrite FakeFiles::mayWriteIn(const QString& folder) {
+    if (kindOf(folder) != FileKind::Folder) {
+        return FolderWrite::No;
+    }
+    if (root) {
+        return FolderWrite::AsRoot;
+    }
+    return readOnlyFolders.count(folder) != 0 ? FolderWrite::No : FolderWrite::Yes;
 }
 
 void FakeFiles::otherWritesInPlace(const QString& path, const FileBytes& bytes) {

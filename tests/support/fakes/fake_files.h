@@ -28,6 +28,11 @@ public:
     // a touch, moves the time on. A test that sets content directly changes the identity
     // as a write would (the time follows the content), unless the bytes stay the same.
     std::optional<FileIdentity> identity(const QString& path) override;
+    // A folder is one listed in folders, or one that holds a file, a special file or a
+    // folder of the lists, as on disk.
+    FileKind kindOf(const QString& path) override;
+    // Folders may be written unless listed in readOnlyFolders; root writes in them all.
+    FolderWrite mayWriteIn(const QString& folder) override;
 
     // Another program at work on a file, unseen by the writes list: it writes new bytes
     // into the file itself (same inode), writes a new file and renames it over this one
@@ -41,9 +46,12 @@ public:
     // Files known only by their size, for sizes too large to keep in memory.
     std::map<QString, std::int64_t> sizeOnly;
     std::set<QString> folders;
-    std::set<QString> unreadable; // files the user may not read
-    std::set<QString> unwritable; // files the user may not write
-    bool failWrites = false;      // as on a full disk
+    std::set<QString> readOnlyFolders; // folders the user may not add files to
+    std::set<QString> specials;        // FIFOs, devices, sockets
+    bool root = false;                 // the user is root
+    std::set<QString> unreadable;      // files the user may not read
+    std::set<QString> unwritable;      // files the user may not write
+    bool failWrites = false;           // as on a full disk
     std::vector<Write> writes;
     // Runs when a read has taken the bytes, before it returns: another program writing
     // the file right then.
