@@ -25,6 +25,9 @@ packages=(
     file               # finds the executables for cpack's dependency step
     desktop-file-utils # desktop-file-validate, run on the installed desktop entry
     appstream          # appstreamcli, validates the installed metainfo
+    at-spi2-core       # the AT-SPI bus and registry that the screen reader test reads through
+    python3-pyatspi    # the screen reader test's client of AT-SPI (Atspi from Python)
+    dbus-daemon        # dbus-run-session: the screen reader test's private D-Bus session
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

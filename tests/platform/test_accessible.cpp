@@ -1,11 +1,10 @@
 // What a screen reader gets from the Qt widgets of the dump: the surface as a
 // read-only document named "Dump" whose text is read line by line and whose
 // characters are found on screen, the scroll bar named "Page" with its value's
-// text, an editor's value. (The offscreen platform has no accessibility bridge and
+// text. (The offscreen platform has no accessibility bridge and
 // raises no accessibility events: those are tested over AT-SPI, tests/e2e.)
 #include "qt_scroll_bar.h"
 #include "qt_surface.h"
-#include "qt_text_box.h"
 
 #include <QAccessibleValueInterface>
 #include <QTest>
@@ -46,7 +45,6 @@ private slots:
     void charactersAreWhereTheyShow_data();
     void charactersAreWhereTheyShow();
     void scrollBarIsThePage();
-    void editorIsNamedText();
 };
 
 void TestAccessible::surfaceIsTheDumpDocument() {
@@ -100,6 +98,7 @@ void TestAccessible::surfaceLines() {
     QtSurface surface;
     printLines(surface);
     QAccessibleTextInterface* text = accessible(&surface)->textInterface();
+    QVERIFY(text);
     int start = -2;
     int end = -2;
     QString got;
@@ -139,6 +138,7 @@ void TestAccessible::charactersAreWhereTheyShow() {
     QVERIFY(QTest::qWaitForWindowExposed(&surface));
     printLines(surface);
     QAccessibleTextInterface* text = accessible(&surface)->textInterface();
+    QVERIFY(text);
     const int offset = line * (static_cast<int>(kLine0.size()) + 1) +
                        (line == 2 ? static_cast<int>(kLine1.size() - kLine0.size()) : 0) + column;
     const QRect rect = text->characterRect(offset);
@@ -170,18 +170,6 @@ void TestAccessible::scrollBarIsThePage() {
     value->setCurrentValue(3); // a reader may turn the page too
     QCOMPARE(bar.value(), 3);
     QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("000600 to 3"));
-}
-
-// An editor is an editable text whose value is its text (the byte's digits or
-// character) and whose name is the one set.
-void TestAccessible::editorIsNamedText() {
-    QtTextBox box(2);
-    box.setAccessibleName(QStringLiteral("Byte 000006, hex"));
-    box.setText(QStringLiteral("4F"));
-    QAccessibleInterface* iface = accessible(&box);
-    QCOMPARE(iface->role(), QAccessible::EditableText);
-    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Byte 000006, hex"));
-    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("4F"));
 }
 
 QTEST_MAIN(TestAccessible)
