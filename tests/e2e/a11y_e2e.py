@@ -271,6 +271,7 @@ def scenario_startup(s):
         return None
 
     s.wait("the start-up text", startup)
+    e2e.step_close(s)
 
 
 def scenario_edit(s):
@@ -316,6 +317,7 @@ def scenario_edit(s):
     step_click_char(s, 0x13)
     step_focus_on(s, "Byte 000213, character", display_char(s.data[0x213]),
                   "after a click on byte 213's character")
+    e2e.step_close(s, answer="n")
 
 
 def scenario_box(s):
@@ -338,6 +340,9 @@ def scenario_box(s):
 
     s.wait("the JumpTo box", box)
     s.program.type_keys("Escape")
+    s.wait("the box gone", lambda: None if not any(
+        a.get_role_name() == "dialog" for a in descendants(s.app)) else "the box is still up")
+    e2e.step_close(s)
 
 
 SCENARIOS = {

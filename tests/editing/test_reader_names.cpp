@@ -14,7 +14,6 @@ class TestReaderNames : public QObject {
 private slots:
     void namesAndValues_data();
     void namesAndValues();
-    void noFileYet();
 };
 
 // Steps on a file of 1112 bytes (pages 0 to 2, the last of 88 bytes) just opened.
@@ -88,20 +87,6 @@ void TestReaderNames::namesAndValues() {
     QTEST(f.scroll.spokenValue(), "bar");
     const QStringList lines = f.pic.readerText().split(QLatin1Char('\n'));
     QVERIFY2(lines.contains(line), qPrintable(f.pic.readerText()));
-}
-
-// Before a file the bar says its bare number and the dump reads the start-up text.
-void TestReaderNames::noFileYet() {
-    FakeForm f;
-    QCOMPARE(f.scroll.spokenValue(), QStringLiteral("0"));
-    QCOMPARE(f.pic.readerText().split(QLatin1Char('\n')),
-             (QStringList{QStringLiteral("Quimbys Byteloom v.1"),
-                          QStringLiteral("Drop File here to edit"),
-                          QStringLiteral("Note: If you change the font size, face or"),
-                          QStringLiteral("picDisp Scale mode you will break everything..."),
-                          QStringLiteral("so ughh...dont ! :P"),
-                          QStringLiteral("pssst...Dont let this cheesy start up screen sway"),
-                          QStringLiteral("you..this is a decent framework.")}));
 }
 
 QTEST_MAIN(TestReaderNames)
