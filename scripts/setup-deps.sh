@@ -30,6 +30,9 @@ packages=(
     lintian            # Debian's checks of the package (tests/package)
     groff-base         # renders the manual page to compare it with --help (tests/package)
     man-db             # man --warnings on the manual page, as lintian runs it
+    at-spi2-core       # the AT-SPI bus and registry that the screen reader test reads through
+    python3-pyatspi    # the screen reader test's client of AT-SPI (Atspi from Python)
+    dbus-daemon        # dbus-run-session: the screen reader test's private D-Bus session
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

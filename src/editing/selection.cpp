@@ -2,8 +2,19 @@
 
 #include "cell_painter.h"
 #include "dump_text.h"
+#include "reader_text.h"
 
 namespace bl {
+
+namespace {
+// Lays an editor over the cell of a byte and names it for a screen reader by that
+// byte, before it is shown and given the focus.
+void placeEditor(TextBox& editor, GridPos cell, Column column, std::int64_t offset) {
+    const EditorRect r = editorRect(cell, column);
+    editor.move(r.left, r.top, r.width, r.height);
+    editor.setAccessibleName(editorName(offset, column));
+}
+} // namespace
 
 void SelectByte(FormContext& ctx, std::int64_t offset, bool selected) {
     if (selected) {
@@ -46,8 +57,7 @@ void EditByte(FormContext& ctx, std::int64_t offset) {
         return;
     }
     TextBox& editor = ctx.controls.txtEdit;
-    const EditorRect r = editorRect(*cell, Column::Hex);
-    editor.move(r.left, r.top, r.width, r.height);
+    placeEditor(editor, *cell, Column::Hex, offset);
     editor.setText(ctx.byteText(offset));
     editor.show();
     editor.setFocus();
@@ -60,8 +70,7 @@ void EditChar(FormContext& ctx, GridPos cell) {
     }
     SelectByte(ctx, offset, true);
     TextBox& editor = ctx.controls.txtChr;
-    const EditorRect r = editorRect(cell, Column::Char);
-    editor.move(r.left, r.top, r.width, r.height);
+    placeEditor(editor, cell, Column::Char, offset);
     editor.setText(GetDisplayChar(ctx.byteText(offset)));
     editor.show();
     editor.setFocus();

@@ -39,6 +39,10 @@ public:
     // End of the selection, or the caret position when nothing is selected.
     virtual int selectionEnd() const = 0;
 
+    // The name a screen reader gives the box (the byte it is open on); a reader is
+    // told when it changes.
+    virtual void setAccessibleName(const QString& name) = 0;
+
     // Events. keyPress gets the character code by reference; 0 cancels the key.
     // keyDown gets the key code (33 Page Up, 34 Page Down) and modifier bits.
     // A key with Alt held (AltGr is not Alt) and the undo and redo keys type

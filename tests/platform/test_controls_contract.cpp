@@ -6,6 +6,7 @@
 #include "qt_scroll_bar.h"
 #include "qt_text_box.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QStyle>
@@ -65,6 +66,9 @@ public:
     virtual void clickBarArrow() = 0;
     // The user tabs to the bar.
     virtual void tabToBar() = 0;
+    // What a screen reader is told: the box's name, the bar's value.
+    virtual QString boxName() = 0;
+    virtual QString barValue() = 0;
 
     // Plain typing where the focus is, one key per character ("\b" is Backspace).
     void type(const QString& chars) {
@@ -204,6 +208,12 @@ public:
         QWidget* from = QApplication::focusWidget();
         QTest::keyClick(from ? from : &window_, Qt::Key_Tab);
     }
+    QString boxName() override {
+        return QAccessible::queryAccessibleInterface(box_)->text(QAccessible::Name);
+    }
+    QString barValue() override {
+        return QAccessible::queryAccessibleInterface(bar_)->text(QAccessible::Value);
+    }
 
 private:
     static void send(QWidget* target, int keyCode, int shift, int character) {
@@ -250,6 +260,8 @@ public:
     void paste(const QString& text) override { box_.paste(text); }
     void clickBarArrow() override { bar_.setValue(bar_.value() + 1); }
     void tabToBar() override { bar_.setFocus(); }
+    QString boxName() override { return box_.accessibleName(); }
+    QString barValue() override { return bar_.spokenValue(); }
 
 private:
     fakes::FocusSlot focus_;
@@ -456,6 +468,15 @@ const std::vector<std::pair<const char*, Row>>& textBoxRows() {
              QCOMPARE(c.box().text(), QStringLiteral("4"));
              QVERIFY(c.changes.empty());
          }},
+        {"the name set is the one a reader gets, the same text or another",
+         [](Controls& c) {
+             c.box().setAccessibleName(QStringLiteral("Byte 000005, hex"));
+             QCOMPARE(c.boxName(), QStringLiteral("Byte 000005, hex"));
+             c.box().setAccessibleName(QStringLiteral("Byte 000005, hex"));
+             c.box().setAccessibleName(QStringLiteral("Byte 000006, character"));
+             QCOMPARE(c.boxName(), QStringLiteral("Byte 000006, character"));
+             QVERIFY(c.changes.empty()); // naming is no edit
+         }},
     };
     return rows;
 }
@@ -541,6 +562,21 @@ const std::vector<std::pair<const char*, Row>>& scrollBarRows() {
              c.tabToBar();
              QVERIFY(c.bar().hasFocus());
              QCOMPARE(nameOf(c.focus()), nameOf(Holder::Bar));
+         }},
+        {"a reader gets valueText's text for the value, else the number",
+         [](Controls& c) {
+             c.bar().setMaximum(5);
+             c.bar().setValue(2);
+             QCOMPARE(c.barValue(), QStringLiteral("2"));
+             c.bar().valueText = [](int v) {
+                 return v == 4 ? QString() : QStringLiteral("page %1 read").arg(v);
+             };
+             QCOMPARE(c.barValue(), QStringLiteral("page 2 read")); // asked at each reading
+             c.bar().setValue(3);
+             QCOMPARE(c.barValue(), QStringLiteral("page 3 read"));
+             c.bar().setValue(4);
+             QCOMPARE(c.barValue(), QStringLiteral("4"));
+             QCOMPARE(c.barChanges, (std::vector<int>{2, 3, 4}));
          }},
     };
     return rows;

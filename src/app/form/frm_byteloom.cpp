@@ -6,6 +6,7 @@
 #include "page_model.h"
 #include "paging.h"
 #include "save_as_folder.h"
+#include "reader_text.h"
 #include "selection.h"
 #include "undo_redo.h"
 
@@ -47,6 +48,9 @@ FrmByteloom::FrmByteloom(FormServices services)
     services_.controls.txtChr.keyPress = [this](int& key) { txtChrKeyPress(context_, key); };
     services_.controls.txtChr.change = [this] { txtChrChange(context_); };
     services_.controls.scroll.change = [this] { scrollChange(context_); };
+    services_.controls.scroll.valueText = [this](int page) {
+        return context_.fileLoaded() ? pageRangeText(page, context_.fileLength()) : QString();
+    };
     services_.window.unload = [this] { Form_Unload(); };
     services_.window.setCommandKeys(commandKeys());
     services_.window.keyCommand = [this](KeyChord key) { Form_KeyCommand(key); };

@@ -43,6 +43,12 @@ public:
     int selLength() const override;
     void setSelection(int start, int length) override;
     int selectionEnd() const override;
+    // Qt tells a screen reader of each new name (QAccessible::NameChanged).
+    void setAccessibleName(const QString& name) override {
+        if (name != accessibleName()) {
+            QLineEdit::setAccessibleName(name);
+        }
+    }
 
 protected:
     bool event(QEvent* event) override;

@@ -186,6 +186,7 @@ void FakeSurface::clear() {
     x_ = 0;
     y_ = 0;
     ++clears_;
+    readerText_.clear();
 }
 
 bool FakeSurface::cellCorner(double x, double y) {
@@ -216,6 +217,13 @@ void FakeSurface::print(const QString& text) {
         log_ << QStringLiteral("%1 pt: ").arg(fontSize_) + text;
     }
     const bool grid = onGrid(x_, y_, "print");
+    double lineX = x_;
+    double lineY = y_;
+    for (const QStringView line : QStringView(text).split(u"\r\n")) {
+        readerText_.print(lineX, lineY, fontSize_, line);
+        lineX = 0;
+        lineY += fontSize_;
+    }
     double x = x_;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == QLatin1Char('\r') && i + 1 < text.size() &&
@@ -254,6 +262,7 @@ void FakeSurface::setPosition(double x, double y) {
 void FakeSurface::fillCells(double x, double y, int cells, Colorref color) {
     // Fills do not depend on the font size; only the dump's are checked.
     onGrid(x, y, "fill");
+    readerText_.fill(x, y, cells);
     if (!cellCorner(x, y)) {
         return;
     }
@@ -299,6 +308,11 @@ void FakeScrollBar::setValue(int value) {
     if (change) {
         change();
     }
+}
+
+QString FakeScrollBar::spokenValue() const {
+    const QString text = valueText ? valueText(value_) : QString();
+    return text.isEmpty() ? QString::number(value_) : text;
 }
 
 void FakeScrollBar::setFocus() {

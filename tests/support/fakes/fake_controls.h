@@ -6,6 +6,7 @@
 #include "popup_menu.h"
 #include "scroll_bar.h"
 #include "surface.h"
+#include "surface_text.h"
 #include "text_box.h"
 #include "window.h"
 
@@ -52,6 +53,8 @@ public:
     int selLength() const override;
     void setSelection(int start, int length) override;
     int selectionEnd() const override;
+    void setAccessibleName(const QString& name) override { accessibleName_ = name; }
+    const QString& accessibleName() const { return accessibleName_; }
 
     // What the user does. Each edit that changes the text raises change once. A
     // hidden box, like the real one, takes none of it.
@@ -99,6 +102,7 @@ private:
     UserEdit lastUserEdit_;
     int userEdits_ = 0;
     int moves_ = 0;
+    QString accessibleName_;
 };
 
 class FakeSurface : public Surface {
@@ -131,6 +135,9 @@ public:
     // or control character) leaves the cell as it was; a fill wipes its cells' text.
     // A surrogate pair takes one cell (its first half is kept).
     QChar charAt(int col, int row) const { return inside(col, row) ? chars_[row][col] : QChar(); }
+    // What a screen reader reads off the surface: the characters that show, line by
+    // line (SurfaceText), at every font size.
+    QString readerText() const { return readerText_.text(); }
     // The colour of the character in a cell, or -1 for none.
     Colorref inkAt(int col, int row) const;
     // The colour a cell was last filled with; the background until then.
@@ -168,6 +175,7 @@ private:
     QString offGrid_;
     bool keepLog_ = false;
     QStringList log_;
+    SurfaceText readerText_;
 };
 
 // Range 0 to maximum, 16-bit; values outside the range are brought into it.
@@ -192,6 +200,8 @@ public:
     // A key on the bar: Page Up/Page Down and the arrows move the value by one (Left
     // and Down towards the end), Home and End to the ends; other keys do nothing.
     void pressKey(int keyCode);
+    // What a screen reader is told for the value: valueText's, else the number.
+    QString spokenValue() const;
 
 private:
     FocusSlot* focus_ = nullptr;
