@@ -867,7 +867,8 @@ void Driver::modifiedKey() {
     const int key = kKeys[in_.ConsumeIntegralInRange<std::size_t>(0, std::size(kKeys) - 1)];
     const int shift = kShifts[in_.ConsumeIntegralInRange<std::size_t>(0, std::size(kShifts) - 1)];
     // Ctrl+F is the window's: the toolkit hands it to the window, not the editor.
-    if (commandOf(KeyChord{key, shift}) == FormCommand::Find) {
+    if (const FormCommandRow* row = rowOfKey(FrmByteloom::commands(), KeyChord{key, shift});
+        row && row->command == FormCommand::Find) {
         find();
         return;
     }

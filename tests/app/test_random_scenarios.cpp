@@ -610,7 +610,7 @@ void Scenario::keyList() {
     last_ = QStringLiteral("F1");
     f_.dialogs.playAtNotices({kWaysOut[pick(3)]});
     f_.pressKey(Qt::Key_F1);
-    m_.messages << bl::keyListText();
+    m_.messages << bl::keyListText(bl::FrmByteloom::commands());
 }
 
 void Scenario::jump() {
@@ -647,20 +647,20 @@ void Scenario::find() {
         if (loaded) {
             found(input, true);
         }
-        f_.form->findFromBox();
+        f_.form->runCommand(bl::FormCommand::Find);
     } else if (kind < 52) {
         last_ = QStringLiteral("Ctrl+F, OK on \"%1\"").arg(lastFind_.text);
         f_.dialogs.playAtInputs({UserStep::ok()});
         if (loaded) {
             found(lastFind_, true);
         }
-        f_.form->findFromBox();
+        f_.form->runCommand(bl::FormCommand::Find);
     } else if (kind < 57) {
         static const UserStep kWaysOut[] = {UserStep::cancel(), UserStep::escape(),
                                             UserStep::close()};
         last_ = QStringLiteral("Ctrl+F, then out of the box");
         f_.dialogs.playAtInputs({kWaysOut[pick(3)]});
-        f_.form->findFromBox();
+        f_.form->runCommand(bl::FormCommand::Find);
     } else {
         const bool forward = kind < 80;
         last_ = forward ? QStringLiteral("F3") : QStringLiteral("Shift+F3");
@@ -674,7 +674,7 @@ void Scenario::find() {
         } else if (loaded) {
             search(forward);
         }
-        f_.form->findAgain(forward);
+        f_.form->runCommand(forward ? bl::FormCommand::FindNext : bl::FormCommand::FindPrevious);
     }
     // Before a file is loaded the box never came.
     f_.dialogs.dropSteps(bl::test::ScriptedDialogs::Kind::Input);

@@ -1,0 +1,81 @@
+#include "frm_byteloom.h"
+
+#include "undo_redo.h"
+
+namespace bl {
+
+// One row per command. A new command is a row here and, when it needs one, a
+// member that does it; F1's row stays the last.
+CommandTable FrmByteloom::commands() {
+    static const std::vector<FormCommandRow> table = {
+        {FormCommand::Open,
+         {{'O', kCtrlMask}},
+         {},
+         QStringLiteral("Open a file"),
+         false,
+         [](FrmByteloom& f) { f.openFile(); }},
+        {FormCommand::SaveChanges,
+         {{'S', kCtrlMask}},
+         QStringLiteral("Save Changes"),
+         QStringLiteral("Save Changes (write the file in place)"),
+         true,
+         [](FrmByteloom& f) { f.SaveChanges(f.state_.LoadedFile); }},
+        {FormCommand::SaveAs,
+         {{'S', kCtrlMask | kShiftMask}},
+         QStringLiteral("Save As"),
+         QStringLiteral("Save As (write it under a new name)"),
+         true,
+         [](FrmByteloom& f) { f.SaveChanges(); }},
+        {FormCommand::JumpTo,
+         {{'G', kCtrlMask}},
+         QStringLiteral("JumpTo Offset"),
+         QStringLiteral("JumpTo Offset (show the page that holds a hex offset)"),
+         true,
+         [](FrmByteloom& f) { f.jumpToOffset(); }},
+        {FormCommand::Menu,
+         {{kKeyApps, 0}, {kKeyF10, kShiftMask}},
+         {},
+         QStringLiteral("the menu, at the selected byte"),
+         true,
+         [](FrmByteloom& f) { f.menuFromKeyboard(); }},
+        {FormCommand::Find,
+         {{'F', kCtrlMask}},
+         {},
+         QStringLiteral("Find hex bytes (4D 5A 90) or \"text\", after the selected byte"),
+         true,
+         [](FrmByteloom& f) { f.find_.ask(true); }},
+        {FormCommand::FindNext,
+         {{kKeyF3, 0}},
+         {},
+         QStringLiteral("Find the next match, round the file's end"),
+         true,
+         [](FrmByteloom& f) { f.find_.again(true); }},
+        {FormCommand::FindPrevious,
+         {{kKeyF3, kShiftMask}},
+         {},
+         QStringLiteral("Find the match before, round the file's start"),
+         true,
+         [](FrmByteloom& f) { f.find_.again(false); }},
+        {FormCommand::Undo,
+         {{'Z', kCtrlMask}},
+         {},
+         QStringLiteral("Undo (the byte typed last gets its old value back)"),
+         true,
+         [](FrmByteloom& f) { undoEntry(f.context_); }},
+        {FormCommand::Redo,
+         {{'Y', kCtrlMask}, {'Z', kCtrlMask | kShiftMask}},
+         {},
+         QStringLiteral("Redo (the byte undone last is typed again)"),
+         true,
+         [](FrmByteloom& f) { redoEntry(f.context_); }},
+        {FormCommand::KeyList,
+         {{kKeyF1, 0}},
+         {},
+         QStringLiteral("these keys"),
+         false,
+         [](FrmByteloom& f) { f.showKeyList(); }},
+    };
+    return table;
+}
+
+} // namespace bl
