@@ -15,6 +15,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace bl {
@@ -66,6 +67,8 @@ public:
     bool fileLoaded() const { return !state_.LoadedFile.isEmpty(); }
     std::int64_t fileLength() const { return static_cast<std::int64_t>(state_.FileBytes.size()); }
     bool isByteOfFile(std::int64_t offset) const { return offset >= 0 && offset < fileLength(); }
+    // The file's bytes, for reading.
+    std::span<const std::uint8_t> bytes() const { return state_.FileBytes; }
     // The byte at an offset of the file as two upper-case hex digits.
     QString byteText(std::int64_t offset) const;
 

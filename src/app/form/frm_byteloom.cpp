@@ -6,6 +6,7 @@
 #include "page_model.h"
 #include "paging.h"
 #include "selection.h"
+#include "show_byte.h"
 #include "undo_redo.h"
 
 #include <QFileInfo>
@@ -25,10 +26,7 @@ FrmByteloom::FrmByteloom(FormServices services)
                                                       services.controls.mnuPopup, dialogs_},
                                                      services.files},
       context_(state_, services_.controls), cmnDlg_(services_.controls.dialogs, services_.files),
-      find_(state_, context_, services_.controls.dialogs,
-            [this](int button, int shift, float x, float y) {
-                picDisp_MouseDown(button, shift, x, y);
-            }) {
+      find_(context_, services_.controls.dialogs) {
     services_.controls.mnuPopup.setItems(menuCaptions(commands()), menuKeyTexts(commands()));
     services_.controls.picDisp.mouseDown = [this](int button, int shift, float x, float y) {
         picDisp_MouseDown(button, shift, x, y);
@@ -238,7 +236,7 @@ void FrmByteloom::loadAgain() {
     const int page = scroll.value();
     // A file that cannot be loaded now gives loading's message and the document stays.
     if (loadfile(state_.LoadedFile) && page <= scroll.maximum()) {
-        scroll.setValue(page); // as JumpTo Offset shows a page
+        turnTo(context_, page); // as JumpTo Offset shows a page
     }
 }
 
@@ -304,8 +302,7 @@ void FrmByteloom::showKeyList() {
 
 void FrmByteloom::jumpToOffset() {
     const QString answer = services_.controls.dialogs.inputBox(kPromptJumpTo, kAppTitle);
-    ScrollBar& scroll = services_.controls.scroll;
-    scroll.setValue(pageHolding(cHex(answer), scroll.maximum()));
+    turnTo(context_, pageHolding(cHex(answer), services_.controls.scroll.maximum()));
 }
 
 } // namespace bl
