@@ -84,6 +84,8 @@ public:
     // The selected byte; -1 for none.
     std::int32_t selectedOffset() const { return state_.SelectedOffset; }
     void setSelectedOffset(std::int32_t offset) { state_.SelectedOffset = offset; }
+    // The selected byte when it is a byte of the page shown; -1 otherwise.
+    std::int64_t selectedOnPage() const;
 
     // A complete entry for the byte at offset: it becomes the selected byte and, when
     // it has its cells on the page shown, it is recorded in the history (so the

@@ -91,18 +91,9 @@ void FindCommand::again(bool forward) {
     search(forward);
 }
 
-std::int64_t FindCommand::selectedOnPage() const {
-    const std::int64_t selected = context_.selectedOffset();
-    if (selected < context_.top() || selected >= std::int64_t{context_.top()} + kPageSize ||
-        !context_.isByteOfFile(selected)) {
-        return -1;
-    }
-    return selected;
-}
-
 void FindCommand::search(bool forward) {
     const std::span<const std::uint8_t> bytes = context_.bytes();
-    const std::int64_t selected = selectedOnPage();
+    const std::int64_t selected = context_.selectedOnPage();
     const std::int64_t top = context_.top();
     // Forward the selected byte is passed over, backward the search starts before it;
     // either way it is tried last. With nothing selected on the page both start at

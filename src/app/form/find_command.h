@@ -40,8 +40,6 @@ public:
 
 private:
     void search(bool forward);
-    // The selected byte when it is on the page shown; -1 otherwise.
-    std::int64_t selectedOnPage() const;
     void tell(const QString& text, int icon);
 
     FormContext& context_;

@@ -1,5 +1,6 @@
 #include "frm_byteloom.h"
 
+#include "byte_moves.h"
 #include "undo_redo.h"
 
 namespace bl {
@@ -68,6 +69,37 @@ CommandTable FrmByteloom::commands() {
          QStringLiteral("Redo (the byte undone last is typed again)"),
          true,
          [](FrmByteloom& f) { redoEntry(f.context_); }},
+        {FormCommand::EditHex,
+         {{kKeyF2, 0}},
+         {},
+         QStringLiteral("the hex editor, on the selected byte (on the page's first byte "
+                        "when that is not on the page shown)"),
+         true,
+         [](FrmByteloom& f) { openEditor(f.context_, Column::Hex); }},
+        {FormCommand::EditChar,
+         {{kKeyF2, kShiftMask}},
+         {},
+         QStringLiteral("the character editor, the same way"),
+         true,
+         [](FrmByteloom& f) { openEditor(f.context_, Column::Char); }},
+        {FormCommand::OpenEditor,
+         {{kKeyReturn, 0}, {kKeyEnter, 0}},
+         {},
+         QStringLiteral("the hex editor as F2 opens it, while no editor is open"),
+         true,
+         [](FrmByteloom& f) { openEditorIfNone(f.context_); }},
+        {FormCommand::FirstByte,
+         {{kKeyHome, kCtrlMask}},
+         {},
+         QStringLiteral("the open editor to the file's first byte"),
+         true,
+         [](FrmByteloom& f) { goToFileEnd(f.context_, false); }},
+        {FormCommand::LastByte,
+         {{kKeyEnd, kCtrlMask}},
+         {},
+         QStringLiteral("the open editor to the file's last byte"),
+         true,
+         [](FrmByteloom& f) { goToFileEnd(f.context_, true); }},
         {FormCommand::KeyList,
          {{kKeyF1, 0}},
          {},

@@ -85,8 +85,19 @@ QString keyText(KeyChord key) {
     if (key.key >= kKeyF1 && key.key < kKeyF1 + 24) {
         return text + QStringLiteral("F%1").arg(key.key - kKeyF1 + 1);
     }
-    if (key.key == kKeyApps) {
+    switch (key.key) {
+    case kKeyApps:
         return text + QStringLiteral("Menu");
+    case kKeyReturn:
+        return text + QStringLiteral("Return");
+    case kKeyEnter:
+        return text + QStringLiteral("Enter");
+    case kKeyHome:
+        return text + QStringLiteral("Home");
+    case kKeyEnd:
+        return text + QStringLiteral("End");
+    default:
+        break;
     }
     return text + QStringLiteral("key %1").arg(key.key);
 }
@@ -102,9 +113,14 @@ QString keyListText(CommandTable table) {
     }
     lines << QString() << QStringLiteral("In the hex editor:")
           << QStringLiteral("0-9, A-F: type over the byte, one digit per key")
+          << QStringLiteral("Left, Right: the caret; past the last digit the next byte, "
+                            "before the first the byte before")
+          << QStringLiteral("Up, Down: the byte one row above, below")
           << QStringLiteral("Page Up, Page Down: the page before, the page after") << QString()
           << QStringLiteral("In the character editor:")
-          << QStringLiteral("a character: type over the byte") << QString()
+          << QStringLiteral("a character: type over the byte")
+          << QStringLiteral("Left, Right: the byte before, the byte after")
+          << QStringLiteral("Up, Down: the byte one row above, below") << QString()
           << QStringLiteral("On the scroll bar (Tab goes there):")
           << QStringLiteral("Page Up, Page Down, arrows: the page before, the page after")
           << QStringLiteral("Home, End: the first page, the last page");

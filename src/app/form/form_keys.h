@@ -28,7 +28,12 @@ enum class FormCommand {
     FindPrevious, // and backward
     Undo,         // the last entry taken back
     Redo,         // the next entry taken back done again
-    KeyList,      // the box that lists every key
+    EditHex,      // an editor opened from the keyboard, on the selected byte
+    EditChar,
+    OpenEditor, // the hex editor, while none is shown
+    FirstByte,  // the editor shown moved to the file's first byte
+    LastByte,   // or to its last
+    KeyList,    // the box that lists every key
 };
 
 struct FormCommandRow {

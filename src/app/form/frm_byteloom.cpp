@@ -1,5 +1,6 @@
 #include "frm_byteloom.h"
 
+#include "byte_moves.h"
 #include "geometry.h"
 #include "hex_text.h"
 #include "keystroke.h"
@@ -35,8 +36,12 @@ FrmByteloom::FrmByteloom(FormServices services)
         picDisp_OLEDragDrop(files);
     };
     services_.controls.txtEdit.keyPress = [this](int& key) { txtEditKeyPress(context_, key); };
-    services_.controls.txtEdit.keyDown = [this](int key, int shift) {
+    services_.controls.txtEdit.keyDown = [this](int& key, int shift) {
         txtEditKeyDown(context_, key, shift);
+        editorMoveKey(context_, Column::Hex, key, shift);
+    };
+    services_.controls.txtChr.keyDown = [this](int& key, int shift) {
+        editorMoveKey(context_, Column::Char, key, shift);
     };
     services_.controls.txtEdit.change = [this] { txtEditChange(context_); };
     services_.controls.txtChr.keyPress = [this](int& key) { txtChrKeyPress(context_, key); };
