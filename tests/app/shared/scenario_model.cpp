@@ -423,7 +423,7 @@ void ScenarioModel::arrowKey(Arrow arrow) {
         } else if (caret >= 1) {
             goToByte(at + 1, false, 0);
         } else {
-            editor.caret = 1;
+            editor.caret = std::min(1, static_cast<int>(editor.text.size())); // within the text
         }
         break;
     }
