@@ -428,7 +428,7 @@ void FormEditing::otherButtonsOpenTheMenu() {
         f.clickByte(9, false, b);
     }
     QCOMPARE(f.menu.shown, 2);
-    QCOMPARE(f.menu.items, bl::kMenuCaptions);
+    QCOMPARE(f.menu.items, (QStringList{"Save Changes", "Save As", "JumpTo Offset"}));
     QCOMPARE(f.st().SelectedOffset, 7);
     QVERIFY(f.looksHighlighted(7));
     QVERIFY(f.looksPlain(9));

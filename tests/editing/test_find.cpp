@@ -151,7 +151,7 @@ void TestFind::find_data() {
         [](FakeForm& f) {
             f.scrollTo(1);
             f.dialogs.answerInputs({QStringLiteral("4D 5A")});
-            f.form.findFromBox(false);
+            f.form.runCommand(FormCommand::FindPrevious);
         });
 
     // Finding again, either way, round the file's end.
@@ -491,8 +491,8 @@ void TestFind::noFileLoaded() {
     ctrlF(f);
     f3(f);
     shiftF3(f);
-    f.form.findFromBox();
-    f.form.find(QStringLiteral("4D 5A"));
+    f.form.runCommand(FormCommand::Find);
+    f.form.runCommand(FormCommand::FindPrevious);
     QVERIFY(f.dialogs.calls().empty());
     QCOMPARE(f.scroll.isVisible(), false);
     QCOMPARE(f.selected(), -1);

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -94,6 +95,8 @@ public:
     std::vector<std::pair<int, int>> keyDowns;
     std::vector<int> barChanges;
     std::function<void()> onBarChange;
+    // The keys keyDown takes (sets to 0), as the form takes its moves to another byte.
+    std::vector<int> takenKeys;
 
     void forget() {
         changes.clear();
@@ -106,9 +109,12 @@ protected:
     void wire() {
         box().change = [this] { changes.push_back({box().text(), box().selectionEnd()}); };
         box().keyPress = [this](int& code) { keyPresses.push_back(code); };
-        box().keyDown = [this](int code, int shift) {
+        box().keyDown = [this](int& code, int shift) {
             if (code < 16 || code > 18) {
                 keyDowns.push_back({code, shift});
+            }
+            if (std::find(takenKeys.begin(), takenKeys.end(), code) != takenKeys.end()) {
+                code = 0;
             }
         };
         bar().change = [this] {
@@ -441,6 +447,59 @@ const std::vector<std::pair<const char*, Row>>& textBoxRows() {
              QCOMPARE(c.keyDowns,
                       (std::vector<std::pair<int, int>>{{kKeyPageDown, 4}, {kKeyPageUp, 3}}));
              QVERIFY(c.keyPresses.empty());
+         }},
+        {"the caret keys move the caret; Shift extends the selection",
+         [](Controls& c) {
+             c.box().setText(QStringLiteral("41"));
+             c.forget();
+             const auto caret = [&c] {
+                 return std::vector<int>{c.box().selStart(), c.box().selLength()};
+             };
+             c.key(kRight, 0, 0);
+             QCOMPARE(caret(), (std::vector<int>{1, 0}));
+             c.key(kRight, 0, 0);
+             c.key(kRight, 0, 0); // at the end already
+             QCOMPARE(caret(), (std::vector<int>{2, 0}));
+             c.key(kLeft, 0, 0);
+             QCOMPARE(caret(), (std::vector<int>{1, 0}));
+             c.key(kHome, 0, 0);
+             QCOMPARE(caret(), (std::vector<int>{0, 0}));
+             c.key(kEnd, 0, 0);
+             c.key(kLeft, kShiftMask, 0);
+             QCOMPARE(caret(), (std::vector<int>{1, 1}));
+             c.key(kUp, 0, 0);
+             c.key(kDown, 0, 0);
+             QCOMPARE(c.box().text(), QStringLiteral("41"));
+             QVERIFY(c.changes.empty());
+             QVERIFY(c.keyPresses.empty());
+             QCOMPARE(c.keyDowns, (std::vector<std::pair<int, int>>{{kRight, 0},
+                                                                    {kRight, 0},
+                                                                    {kRight, 0},
+                                                                    {kLeft, 0},
+                                                                    {kHome, 0},
+                                                                    {kEnd, 0},
+                                                                    {kLeft, 1},
+                                                                    {kUp, 0},
+                                                                    {kDown, 0}}));
+         }},
+        {"a key keyDown takes moves no caret and types nothing",
+         [](Controls& c) {
+             c.box().setText(QStringLiteral("41"));
+             c.box().setSelection(1, 0);
+             c.forget();
+             c.takenKeys = {kLeft, kRight, kHome, kEnd, 'B'};
+             c.key(kLeft, 0, 0);
+             c.key(kRight, 0, 0);
+             c.key(kHome, 0, 0);
+             c.key(kEnd, kShiftMask, 0);
+             c.key('B', 0, 'b');
+             QCOMPARE(c.box().selStart(), 1);
+             QCOMPARE(c.box().selLength(), 0);
+             QCOMPARE(c.box().text(), QStringLiteral("41"));
+             QVERIFY(c.changes.empty());
+             QVERIFY(c.keyPresses.empty());
+             QCOMPARE(c.keyDowns, (std::vector<std::pair<int, int>>{
+                                      {kLeft, 0}, {kRight, 0}, {kHome, 0}, {kEnd, 1}, {'B', 0}}));
          }},
         {"undo and redo keys undo nothing",
          [](Controls& c) {

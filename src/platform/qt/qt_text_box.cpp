@@ -214,12 +214,22 @@ bool QtTextBox::event(QEvent* event) {
     // them; these go by as in any widget.
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (isUndoOrRedo(*key) || altHeld(*key)) {
+        if (isUndoOrRedo(*key) || altHeld(*key) || isWindowKey(*key)) {
             // NOLINTNEXTLINE(bugprone-parent-virtual-call): past QLineEdit on purpose
             return QWidget::event(event);
         }
     }
     return QLineEdit::event(event);
+}
+
+void QtTextBox::setWindowKeys(const QList<QKeySequence>& keys) {
+    windowKeys_ = keys;
+}
+
+bool QtTextBox::isWindowKey(const QKeyEvent& event) const {
+    const QKeySequence pressed(
+        QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key())));
+    return windowKeys_.contains(pressed);
 }
 
 // The line edit's own menu without Undo and Redo (known by their captions; newer
@@ -259,10 +269,14 @@ void QtTextBox::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
-    if (const int vk = virtualKeyCode(*event); vk != 0 && keyDown) {
+    if (int vk = virtualKeyCode(*event); vk != 0 && keyDown) {
         keyDown(vk, formShiftBits(event->modifiers()));
         if (isHidden()) {
             return; // a page key turned the page
+        }
+        if (vk == 0) {
+            event->accept(); // the form took it: a move to another byte
+            return;
         }
     }
     if (altHeld(*event) || isUndoOrRedo(*event)) {

@@ -3,7 +3,9 @@
 // placed in points of the surface's drawing area.
 #include "text_box.h"
 
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QList>
 #include <QPoint>
 #include <QPointer>
 
@@ -19,6 +21,9 @@ public:
     // Where the keyboard focus goes when the box hides while it has it; the window
     // takes it while this widget is hidden (or none is set).
     void setFocusHeir(QWidget* heir) { heir_ = heir; }
+    // The window's own keys (its shortcuts): the line edit claims some of them for
+    // itself (Ctrl+Home, Ctrl+End), and here lets them go by to the window.
+    void setWindowKeys(const QList<QKeySequence>& keys);
 
     void move(double left, double top, double width, double height) override;
     double left() const override { return left_; }
@@ -62,8 +67,10 @@ protected:
 
 private:
     void place();
+    bool isWindowKey(const QKeyEvent& event) const;
 
     QPointer<QWidget> heir_;
+    QList<QKeySequence> windowKeys_;
     QPoint origin_;
     double left_ = 0;
     double top_ = 0;

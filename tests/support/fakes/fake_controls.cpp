@@ -141,17 +141,42 @@ void FakeTextBox::navigate(Nav key, bool extend) {
     }
 }
 
-void FakeTextBox::pressKey(int keyCode, int shift) {
+int FakeTextBox::pressKey(int keyCode, int shift) {
+    int code = keyCode;
     if (visible_ && keyDown) {
-        keyDown(keyCode, shift);
+        keyDown(code, shift);
     }
+    return code;
 }
 
 void FakeTextBox::press(int keyCode, int shift, int character) {
     if (!visible_) {
         return;
     }
-    pressKey(keyCode, shift);
+    if ((keyCode != 0 && pressKey(keyCode, shift) == 0) || !visible_) {
+        return; // taken by keyDown, or a page key turned the page
+    }
+    // The caret keys, as the toolkit's line edit takes them without Ctrl or Alt;
+    // Shift extends the selection.
+    if ((shift & (kCtrlMask | kAltMask)) == 0) {
+        const bool extend = (shift & kShiftMask) != 0;
+        switch (keyCode) {
+        case kKeyLeft:
+            navigate(Nav::Left, extend);
+            return;
+        case kKeyRight:
+            navigate(Nav::Right, extend);
+            return;
+        case kKeyHome:
+            navigate(Nav::Home, extend);
+            return;
+        case kKeyEnd:
+            navigate(Nav::End, extend);
+            return;
+        default:
+            break;
+        }
+    }
     const bool ctrl = (shift & kCtrlMask) != 0;
     const bool undoOrRedo = ctrl && (shift & kAltMask) == 0 &&
                             (keyCode == 'Z' || (keyCode == 'Y' && (shift & kShiftMask) == 0));

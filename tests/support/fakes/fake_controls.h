@@ -67,11 +67,13 @@ public:
     void paste(const QString& text);
     void navigate(Nav key, bool extend);
     // A key the box itself ignores (Page Up, Page Down, ...): only keyDown sees it.
-    void pressKey(int keyCode, int shift);
+    // Returns the key code as keyDown left it (0: taken).
+    int pressKey(int keyCode, int shift);
     // A whole key press: keyDown sees the key code and modifier bits; then, unless
-    // that hid the box, Alt is held or it is an undo or redo key (Ctrl+Z, Ctrl+Y,
-    // Ctrl+Shift+Z), its character (0: none) is typed; with Ctrl held keyPress sees
-    // it but nothing goes in.
+    // that took the key or hid the box, Left, Right, Home and End (without Ctrl or
+    // Alt; Shift extends the selection) move the caret; other keys, unless Alt is
+    // held or it is an undo or redo key (Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z), type their
+    // character (0: none); with Ctrl held keyPress sees it but nothing goes in.
     void press(int keyCode, int shift, int character);
 
     // The text and caret the last user edit handed to change, and how many there were.
