@@ -265,11 +265,18 @@ void TestByteEntry::charEditor_data() {
                                                                  << "\u255A"
                                                                  << "\u255A"
                                                                  << "5,6" << onByte6;
-    QTest::newRow("the degree sign is the dump's glyph for 248") << typing(u"\u00B0") << "F8 06 07"
-                                                                 << "5,"
-                                                                 << "\u00B0"
-                                                                 << "\u00B0"
-                                                                 << "5,6" << onByte6;
+    QTest::newRow("the degree sign goes by Windows-1252, not the dump's 248")
+        << typing(u"\u00B0") << "B0 06 07"
+        << "5,"
+        << "\u00B0"
+        << "."
+        << "5,6" << onByte6;
+    QTest::newRow("alpha, with no Windows-1252 code, is the dump's 224")
+        << typing(u"\u03B1") << "E0 06 07"
+        << "5,"
+        << "\u03B1"
+        << "\u03B1"
+        << "5,6" << onByte6;
     QTest::newRow("a character with no single-byte code: nothing, the byte comes back")
         << typing(u"\u4E2D") << unchanged << ""
         << "A"
