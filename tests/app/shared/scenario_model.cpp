@@ -92,8 +92,10 @@ void ScenarioModel::clearSelection(bool forget) {
         selected = -1;
         return;
     }
+    // The byte left looks as the page shows it: marked while an entry lies between it
+    // and the file as saved, else plain.
     if (selected >= 0) {
-        selectByte(selected, false);
+        selectByte(selected, history.highlighted().count(selected) > 0);
     }
 }
 
