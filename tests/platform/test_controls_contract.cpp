@@ -8,9 +8,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -65,6 +67,9 @@ public:
     virtual void clickBarArrow() = 0;
     // The user tabs to the bar.
     virtual void tabToBar() = 0;
+    // What an input method sends the box: the text it is composing (the preedit) and
+    // the text it commits, either of them empty.
+    virtual void inputMethod(const QString& preedit, const QString& commit) = 0;
 
     // Plain typing where the focus is, one key per character ("\b" is Backspace).
     void type(const QString& chars) {
@@ -204,6 +209,11 @@ public:
         QWidget* from = QApplication::focusWidget();
         QTest::keyClick(from ? from : &window_, Qt::Key_Tab);
     }
+    void inputMethod(const QString& preedit, const QString& commit) override {
+        QInputMethodEvent event(preedit, {});
+        event.setCommitString(commit);
+        QCoreApplication::sendEvent(box_, &event);
+    }
 
 private:
     static void send(QWidget* target, int keyCode, int shift, int character) {
@@ -250,6 +260,9 @@ public:
     void paste(const QString& text) override { box_.paste(text); }
     void clickBarArrow() override { bar_.setValue(bar_.value() + 1); }
     void tabToBar() override { bar_.setFocus(); }
+    void inputMethod(const QString& preedit, const QString& commit) override {
+        box_.inputMethod(preedit, commit);
+    }
 
 private:
     fakes::FocusSlot focus_;
@@ -455,6 +468,91 @@ const std::vector<std::pair<const char*, Row>>& textBoxRows() {
              QCOMPARE(c.keyPresses, (std::vector<int>{2, '!', '7'}));
              QCOMPARE(c.box().text(), QStringLiteral("4"));
              QVERIFY(c.changes.empty());
+         }},
+        {"an input method's commit is typed key by key through keyPress",
+         [](Controls& c) {
+             c.box().setText(QString());
+             c.forget();
+             c.inputMethod(QString(), QStringLiteral(u"\u00E9a"));
+             QCOMPARE(c.keyPresses, (std::vector<int>{0xE9, 'a'}));
+             QCOMPARE(c.changes, (std::vector<Change>{{QStringLiteral(u"\u00E9"), 1},
+                                                      {QStringLiteral(u"\u00E9a"), 2}}));
+             QVERIFY(c.keyDowns.empty());
+         }},
+        {"a preedit types nothing and leaves the text and the selection's text alone",
+         [](Controls& c) {
+             c.box().setText(QStringLiteral("41"));
+             c.box().setSelection(0, 2);
+             c.forget();
+             c.inputMethod(QStringLiteral(u"\u00B4"), QString());
+             QCOMPARE(c.box().text(), QStringLiteral("41"));
+             QVERIFY(c.changes.empty());
+             QVERIFY(c.keyPresses.empty());
+             QCOMPARE(c.box().selLength(), 0); // no longer selected, as for typing
+             QCOMPARE(c.box().selectionEnd(), 2);
+         }},
+        {"a preedit, then its commit: typed once, over the character at the caret",
+         [](Controls& c) {
+             c.box().setText(QStringLiteral("41"));
+             // As the form's editors do: each key selects the character at the caret.
+             c.box().keyPress = [&c](int& code) {
+                 c.keyPresses.push_back(code);
+                 c.box().setSelection(std::min(c.box().selectionEnd(), 1), 1);
+             };
+             c.forget();
+             c.inputMethod(QStringLiteral(u"\u00B4"), QString());
+             c.inputMethod(QString(), QStringLiteral(u"\u00E9"));
+             QCOMPARE(c.keyPresses, std::vector<int>{0xE9});
+             QCOMPARE(c.changes, (std::vector<Change>{{QStringLiteral(u"\u00E9" "1"), 1}}));
+         }},
+        {"a commit that starts a new preedit types the commit only",
+         [](Controls& c) {
+             c.box().setText(QString());
+             c.forget();
+             c.inputMethod(QStringLiteral("^"), QStringLiteral("a"));
+             QCOMPARE(c.keyPresses, std::vector<int>{'a'});
+             QCOMPARE(c.changes, (std::vector<Change>{{QStringLiteral("a"), 1}}));
+             c.inputMethod(QString(), QStringLiteral(u"\u00E2"));
+             QCOMPARE(c.keyPresses, (std::vector<int>{'a', 0xE2}));
+             QCOMPARE(c.box().text(), QStringLiteral(u"a\u00E2"));
+         }},
+        {"what the input method sends while a commit is typed types nothing",
+         [](Controls& c) {
+             c.box().setText(QString());
+             // An input method answers a request to commit its preedit with that
+             // preedit as a commit; a box that asked while typing must not type it.
+             int asked = 0;
+             c.box().keyPress = [&c, &asked](int& code) {
+                 c.keyPresses.push_back(code);
+                 if (++asked < 4) {
+                     c.inputMethod(QString(), QStringLiteral(u"\u00B4"));
+                 }
+             };
+             c.forget();
+             c.inputMethod(QString(), QStringLiteral(u"\u00E9"));
+             QCOMPARE(c.keyPresses, std::vector<int>{0xE9});
+             QCOMPARE(c.changes, (std::vector<Change>{{QStringLiteral(u"\u00E9"), 1}}));
+         }},
+        {"a key while a preedit is shown types the key alone",
+         [](Controls& c) {
+             c.box().setText(QString());
+             c.forget();
+             c.inputMethod(QStringLiteral(u"\u00B4"), QString());
+             c.type(QStringLiteral("x"));
+             QCOMPARE(c.keyPresses, std::vector<int>{'x'});
+             QCOMPARE(c.changes, (std::vector<Change>{{QStringLiteral("x"), 1}}));
+         }},
+        {"a hidden box takes nothing from an input method",
+         [](Controls& c) {
+             c.box().setText(QStringLiteral("41"));
+             c.box().hide();
+             c.forget();
+             c.inputMethod(QStringLiteral(u"\u00B4"), QString());
+             c.inputMethod(QString(), QStringLiteral(u"\u00E9"));
+             c.inputMethod(QStringLiteral("^"), QStringLiteral("a"));
+             QCOMPARE(c.box().text(), QStringLiteral("41"));
+             QVERIFY(c.changes.empty());
+             QVERIFY(c.keyPresses.empty());
          }},
     };
     return rows;

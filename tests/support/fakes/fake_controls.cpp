@@ -16,6 +16,7 @@ void FakeTextBox::move(double left, double top, double width, double height) {
 }
 
 void FakeTextBox::setText(const QString& text) {
+    preedit_.clear();
     text_ = text.left(maxLength_);
     anchor_ = cursor_ = 0;
     if (change) {
@@ -24,6 +25,7 @@ void FakeTextBox::setText(const QString& text) {
 }
 
 void FakeTextBox::hide() {
+    preedit_.clear();
     if (focus_.focused == this) {
         FakeScrollBar* bar = focus_.scrollBar;
         focus_.focused = bar && bar->isVisible() ? static_cast<const void*>(bar) : nullptr;
@@ -74,6 +76,7 @@ void FakeTextBox::type(int code) {
     if (!visible_) {
         return;
     }
+    preedit_.clear();
     int key = code;
     if (keyPress) {
         keyPress(key);
@@ -106,6 +109,7 @@ void FakeTextBox::paste(const QString& text) {
     if (!visible_) {
         return;
     }
+    preedit_.clear();
     const int room = maxLength_ - static_cast<int>(text_.size()) + selLength();
     const QString fits = text.left(std::max(room, 0));
     if (fits.isEmpty() && selLength() == 0) {
@@ -119,6 +123,7 @@ void FakeTextBox::navigate(Nav key, bool extend) {
     if (!visible_) {
         return;
     }
+    preedit_.clear();
     const int size = static_cast<int>(text_.size());
     int to = cursor_;
     switch (key) {
@@ -151,6 +156,7 @@ void FakeTextBox::press(int keyCode, int shift, int character) {
     if (!visible_) {
         return;
     }
+    preedit_.clear();
     pressKey(keyCode, shift);
     const bool ctrl = (shift & kCtrlMask) != 0;
     const bool undoOrRedo = ctrl && (shift & kAltMask) == 0 &&
@@ -168,6 +174,22 @@ void FakeTextBox::press(int keyCode, int shift, int character) {
         return;
     }
     type(character);
+}
+
+void FakeTextBox::inputMethod(const QString& preedit, const QString& commit) {
+    if (!visible_ || typingCommit_) {
+        return;
+    }
+    preedit_.clear();
+    typingCommit_ = true;
+    for (const uint code : commit.toUcs4()) {
+        type(static_cast<int>(code));
+    }
+    typingCommit_ = false;
+    if (visible_ && !preedit.isEmpty()) {
+        preedit_ = preedit;
+        anchor_ = cursor_; // shown at the caret; the selection goes, its text stays
+    }
 }
 
 // ---- FakeSurface ----
