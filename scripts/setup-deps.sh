@@ -25,6 +25,11 @@ packages=(
     file               # finds the executables for cpack's dependency step
     desktop-file-utils # desktop-file-validate, run on the installed desktop entry
     appstream          # appstreamcli, validates the installed metainfo
+    dbus-daemon        # the private D-Bus session of the input method end-to-end test
+    ibus               # an input method (xkb engines) for the input method end-to-end test
+    fcitx5             # the other input method (keyboard layouts) for that test
+    fcitx5-frontend-qt6 # Qt 6's connection to fcitx5
+    x11-xkb-utils      # setxkbmap: the X keyboard layout that test types with
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

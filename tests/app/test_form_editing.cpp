@@ -159,9 +159,8 @@ void FormEditing::charEditorTextCommitsBackToItsByte() {
     FormFixture f;
     const QByteArray data = FormFixture::counting(256);
     f.load(data);
-    const std::map<int, int> ansiFirst = {{0xE1, 0xDF}, {0xE6, 0xB5}, {0xF1, 0xB1},
-                                          {0xF6, 0xF7}, {0xF8, 0xB0}, {0xFA, 0xB7},
-                                          {0xFD, 0xB2}, {0xFF, 0xA0}};
+    const std::map<int, int> ansiFirst = {{0xE1, 0xDF}, {0xE6, 0xB5}, {0xF1, 0xB1}, {0xF6, 0xF7},
+                                          {0xF8, 0xB0}, {0xFA, 0xB7}, {0xFD, 0xB2}, {0xFF, 0xA0}};
     for (int b = 0; b < 256; ++b) {
         f.clickByte(b, true);
         const QString shown = f.charEditor()->text();

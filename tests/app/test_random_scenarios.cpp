@@ -379,9 +379,8 @@ void Scenario::typeKey() {
         return;
     }
     static const QString kHex = QStringLiteral("0123456789abcdefABCDEF");
-    static const QString kOther =
-        QStringLiteral("ghxzGZ!#. ~") + QChar(0xE9) + QChar(0x20AC) + QChar(0x03A9) + QChar(0x2554) +
-        QChar(0xDF) + QChar(0xB0);
+    static const QString kOther = QStringLiteral("ghxzGZ!#. ~") + QChar(0xE9) + QChar(0x20AC) +
+                                  QChar(0x03A9) + QChar(0x2554) + QChar(0xDF) + QChar(0xB0);
     const QChar ch = kind < 70 ? kHex[pick(kHex.size())] : kOther[pick(kOther.size())];
     last_ = QStringLiteral("type '%1' (U+%2)").arg(ch).arg(ch.unicode(), 4, 16, QLatin1Char('0'));
     f_.pressChar(ch);

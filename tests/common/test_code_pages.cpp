@@ -159,9 +159,8 @@ void TestCodePages::typedCharacters() {
 // What the dump shows for a byte from 192 on types back as that byte, except the eight
 // glyphs that are characters of Windows-1252 too: those store their Windows-1252 byte.
 void TestCodePages::typedCharactersOfTheDumpsUpperGlyphs() {
-    const std::map<int, int> ansiFirst = {{0xE1, 0xDF}, {0xE6, 0xB5}, {0xF1, 0xB1},
-                                          {0xF6, 0xF7}, {0xF8, 0xB0}, {0xFA, 0xB7},
-                                          {0xFD, 0xB2}, {0xFF, 0xA0}};
+    const std::map<int, int> ansiFirst = {{0xE1, 0xDF}, {0xE6, 0xB5}, {0xF1, 0xB1}, {0xF6, 0xF7},
+                                          {0xF8, 0xB0}, {0xFA, 0xB7}, {0xFD, 0xB2}, {0xFF, 0xA0}};
     for (int b = 192; b < 256; ++b) {
         const auto shown = ansiFirst.find(b);
         const int expected = shown == ansiFirst.end() ? b : shown->second;

@@ -503,7 +503,9 @@ const std::vector<std::pair<const char*, Row>>& textBoxRows() {
              c.inputMethod(QStringLiteral(u"\u00B4"), QString());
              c.inputMethod(QString(), QStringLiteral(u"\u00E9"));
              QCOMPARE(c.keyPresses, std::vector<int>{0xE9});
-             QCOMPARE(c.changes, (std::vector<Change>{{QStringLiteral(u"\u00E9" "1"), 1}}));
+             QCOMPARE(c.changes, (std::vector<Change>{{QStringLiteral(u"\u00E9"
+                                                                      "1"),
+                                                       1}}));
          }},
         {"a commit that starts a new preedit types the commit only",
          [](Controls& c) {

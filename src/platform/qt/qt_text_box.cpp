@@ -80,6 +80,29 @@ bool isUndoOrRedo(const QKeyEvent& event) {
            (mods == (Qt::ControlModifier | Qt::ShiftModifier) && key == Qt::Key_Z);
 }
 
+// Keys that only modify others.
+bool isModifierKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Mode_switch:
+    case Qt::Key_Multi_key:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A key event that types `code` in place of the one pressed.
 QKeyEvent keyEventFor(int code, const QKeyEvent& original) {
     int key = Qt::Key_unknown;
@@ -269,8 +292,11 @@ void QtTextBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // A key the input method lets through while it composes ends the composition: the
-    // preedit is dropped, not committed by the line edit's caret moves.
-    dropPreedit();
+    // preedit is dropped, not committed by the line edit's caret moves. A modifier
+    // (Shift for a capital after a dead key) is part of composing.
+    if (!isModifierKey(event->key())) {
+        dropPreedit();
+    }
     if (const int vk = virtualKeyCode(*event); vk != 0 && keyDown) {
         keyDown(vk, formShiftBits(event->modifiers()));
         if (isHidden()) {

@@ -69,8 +69,8 @@ private:
     double width_ = 0;
     double height_ = 0;
     bool settingText_ = false;
-    bool typingCommit_ = false; // an input method's commit is being typed
-    bool preeditShown_ = false; // the line edit shows an input method's preedit
+    bool typingCommit_ = false;          // an input method's commit is being typed
+    bool preeditShown_ = false;          // the line edit shows an input method's preedit
     QPaintDevice* paintImage_ = nullptr; // the image painted into, while painting
 };
 

@@ -5,6 +5,26 @@
 
 namespace bl::fakes {
 
+namespace {
+// The virtual keys that only modify others: Shift, Ctrl, Alt, Caps Lock, the two
+// Windows keys, Num Lock and Scroll Lock.
+bool isModifierKey(int keyCode) {
+    switch (keyCode) {
+    case 16:
+    case 17:
+    case 18:
+    case 20:
+    case 91:
+    case 92:
+    case 144:
+    case 145:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 // ---- FakeTextBox ----
 
 void FakeTextBox::move(double left, double top, double width, double height) {
@@ -156,7 +176,9 @@ void FakeTextBox::press(int keyCode, int shift, int character) {
     if (!visible_) {
         return;
     }
-    preedit_.clear();
+    if (!isModifierKey(keyCode)) {
+        preedit_.clear(); // a modifier is part of composing (Shift for a capital)
+    }
     pressKey(keyCode, shift);
     const bool ctrl = (shift & kCtrlMask) != 0;
     const bool undoOrRedo = ctrl && (shift & kAltMask) == 0 &&

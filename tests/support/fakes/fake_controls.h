@@ -73,10 +73,10 @@ public:
     // What an input method sends (a dead key, a compose sequence, a word chosen): the
     // commit is typed one character at a time as keys are (keyPress sees each); the
     // preedit, the text still being composed, is shown at the caret apart from the text
-    // (a selection goes, its text stays) and types nothing. Each event drops the preedit shown before it; so do a key, a caret move,
-    // a paste, setText and hide, which never commit it. An event that comes while a
-    // commit is typed (the input method answering the box's own request to commit its
-    // preedit) does nothing.
+    // (a selection goes, its text stays) and types nothing. Each event drops the preedit shown
+    // before it; so do a key, a caret move, a paste, setText and hide, which never commit it. An
+    // event that comes while a commit is typed (the input method answering the box's own request to
+    // commit its preedit) does nothing.
     void inputMethod(const QString& preedit, const QString& commit);
     const QString& preedit() const { return preedit_; }
 
