@@ -183,6 +183,17 @@ void TestByteEntry::hexEditor_data() {
         << "41"
         << "A"
         << "5,6" << onByte6;
+    QTest::newRow("a dead key and a letter type nothing; the digits after them do")
+        << Steps([](FakeForm& f) {
+               f.inputMethod(QStringLiteral(u"\u00B4"), QString());
+               f.inputMethod(QString(), QStringLiteral(u"\u00E9"));
+               f.type(QStringLiteral("4f"));
+           })
+        << "4F 06 07"
+        << "5,"
+        << "4F"
+        << "O"
+        << "5,6" << onByte6;
     QTest::newRow("the same byte committed twice is listed twice") << Steps([](FakeForm& f) {
         f.type(QStringLiteral("41"));
         f.pressHex(5);
@@ -260,6 +271,28 @@ void TestByteEntry::charEditor_data() {
                                                            << "\u00E9"
                                                            << "\u0398"
                                                            << "5,6" << onByte6;
+    QTest::newRow("a dead key, then its letter: e acute, typed once") << Steps([](FakeForm& f) {
+        f.inputMethod(QStringLiteral(u"\u00B4"), QString());
+        f.inputMethod(QString(), QStringLiteral(u"\u00E9"));
+    }) << "E9 06 07"
+                                                                      << "5,"
+                                                                      << "\u00E9"
+                                                                      << "\u0398"
+                                                                      << "5,6" << onByte6;
+    QTest::newRow("a dead key alone types nothing")
+        << Steps([](FakeForm& f) { f.inputMethod(QStringLiteral("^"), QString()); }) << unchanged
+        << ""
+        << "A"
+        << "A"
+        << "5" << open;
+    QTest::newRow("a commit of two characters: one byte each, the editor moving on")
+        << Steps([](FakeForm& f) { f.inputMethod(QString(), QStringLiteral(u"\u00E0\u00E7")); })
+        << "E0 E7 07"
+        << "5,6,"
+        << "\u00E0"
+        << "\u03B1"
+        << "5,6,7"
+        << "[.] at 402,1 6x9";
     QTest::newRow("a glyph the dump shows for 200 is that byte") << typing(u"\u255A") << "C8 06 07"
                                                                  << "5,"
                                                                  << "\u255A"
