@@ -146,10 +146,11 @@ class ImSession(e2e.Session):
     def check_keys_went_through(self, keysym):
         """The input method, not Qt's own compose support, handled `keysym`."""
         if self.kind == "ibus":
-            # The ibus context of Qt logs each key it hands to ibus and the answer.
+            # The ibus context of Qt logs each key it hands to ibus and the answer, at
+            # once or when the answer comes.
             keysyms = {"dead_acute": 0xFE51, "dead_circumflex": 0xFE52, "Multi_key": 0xFF20}
-            handled = re.search(r"filterEventFinished return \d+ %d \d+ true" % keysyms[keysym],
-                                self.program_text())
+            handled = re.search(r"filterEvent(Finished)? return \d+ %d \d+ true"
+                                % keysyms[keysym], self.program_text())
         else:
             handled = self.method_says(r"KeyEvent: Key\(%s " % keysym)
         check(handled, "%s never reached %s" % (keysym, self.kind))
