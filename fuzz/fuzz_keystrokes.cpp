@@ -718,14 +718,13 @@ void Driver::typeOrPaste(int kind) {
     if (hex && e.text.size() == 2 && isHexDigit(e.text[0]) && isHexDigit(e.text[1])) {
         value = static_cast<std::uint8_t>(hexValue(e.text[0]) * 16 + hexValue(e.text[1]));
     } else if (!hex && e.text.size() == 1) {
-        // What the dump shows for a byte from 192 on stands for that byte.
+        // Its Windows-1252 byte; a character without one stands for the byte from 192
+        // on that the dump shows it for.
+        value = unicodeToAnsi1252(e.text[0]);
         for (int v = 192; v <= 255 && !value; ++v) {
             if (shownChar(static_cast<std::uint8_t>(v)) == e.text) {
                 value = static_cast<std::uint8_t>(v);
             }
-        }
-        if (!value) {
-            value = unicodeToAnsi1252(e.text[0]);
         }
     }
     if (!value) {

@@ -32,7 +32,11 @@ packages=(
     man-db             # man --warnings on the manual page, as lintian runs it
     at-spi2-core       # the AT-SPI bus and registry that the screen reader test reads through
     python3-pyatspi    # the screen reader test's client of AT-SPI (Atspi from Python)
-    dbus-daemon        # dbus-run-session: the screen reader test's private D-Bus session
+    dbus-daemon        # dbus-run-session: the private D-Bus sessions of the screen reader and input method tests
+    ibus               # an input method (xkb engines) for the input method end-to-end test
+    fcitx5             # the other input method (keyboard layouts) for that test
+    fcitx5-frontend-qt6 # Qt 6's connection to fcitx5
+    x11-xkb-utils      # setxkbmap: the X keyboard layout that test types with
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

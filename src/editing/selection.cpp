@@ -14,15 +14,12 @@ void placeEditor(TextBox& editor, GridPos cell, Column column, std::int64_t offs
     editor.move(r.left, r.top, r.width, r.height);
     editor.setAccessibleName(editorName(offset, column));
 }
-} // namespace
 
-void SelectByte(FormContext& ctx, std::int64_t offset, bool selected) {
-    if (selected) {
-        ctx.setSelectedOffset(static_cast<std::int32_t>(offset));
-    }
+// Paints one byte in both columns, black on yellow or plain.
+void paintByte(FormContext& ctx, std::int64_t offset, bool highlighted) {
     const QString hex = ctx.byteText(offset);
-    const Colorref bc = selected ? kYellow : kDefaultColor;
-    const Colorref fc = selected ? kBlack : kDefaultColor;
+    const Colorref bc = highlighted ? kYellow : kDefaultColor;
+    const Colorref fc = highlighted ? kBlack : kDefaultColor;
     const OptGridPos hexCell = ctx.gridFromOffset(offset);
     if (!hexCell) {
         return;
@@ -34,6 +31,14 @@ void SelectByte(FormContext& ctx, std::int64_t offset, bool selected) {
     }
     OverWrite(ctx.controls.picDisp, charCell->x, charCell->y, GetDisplayChar(hex), bc, fc);
 }
+} // namespace
+
+void SelectByte(FormContext& ctx, std::int64_t offset, bool selected) {
+    if (selected) {
+        ctx.setSelectedOffset(static_cast<std::int32_t>(offset));
+    }
+    paintByte(ctx, offset, selected);
+}
 
 void ClearSelection(FormContext& ctx, bool forget) {
     ctx.controls.txtEdit.hide();
@@ -42,8 +47,10 @@ void ClearSelection(FormContext& ctx, bool forget) {
         ctx.setSelectedOffset(-1);
         return;
     }
+    // The byte goes back to the look the page gives it: highlighted while it differs
+    // from the file as saved (typed, undone or redone), else plain.
     if (ctx.selectedOffset() >= 0) {
-        SelectByte(ctx, ctx.selectedOffset(), false);
+        paintByte(ctx, ctx.selectedOffset(), ctx.isHighlighted(ctx.selectedOffset()));
     }
 }
 

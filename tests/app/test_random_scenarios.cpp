@@ -382,8 +382,8 @@ void Scenario::typeKey() {
         return;
     }
     static const QString kHex = QStringLiteral("0123456789abcdefABCDEF");
-    static const QString kOther =
-        QStringLiteral("ghxzGZ!#. ~") + QChar(0xE9) + QChar(0x20AC) + QChar(0x03A9) + QChar(0x2554);
+    static const QString kOther = QStringLiteral("ghxzGZ!#. ~") + QChar(0xE9) + QChar(0x20AC) +
+                                  QChar(0x03A9) + QChar(0x2554) + QChar(0xDF) + QChar(0xB0);
     const QChar ch = kind < 70 ? kHex[pick(kHex.size())] : kOther[pick(kOther.size())];
     last_ = QStringLiteral("type '%1' (U+%2)").arg(ch).arg(ch.unicode(), 4, 16, QLatin1Char('0'));
     f_.pressChar(ch);
@@ -747,9 +747,12 @@ FindInput Scenario::findInput() {
             input.bytes.append(static_cast<char>(pick(256)));
         }
     }
-    // As text in quotes when every byte has a character there, else as hex.
+    // As text in quotes when every byte has a character there, else as hex. From A0 on
+    // a byte's Windows-1252 character is its Latin-1 one; a byte from 192 on may also
+    // be written as the dump's glyph for it, when that glyph is no character of
+    // Windows-1252 (ß, shown for E1, is DF's).
     const auto quotable = [](unsigned char b) {
-        return (b >= 0x20 && b < 0x7F && b != '"') || b >= 192;
+        return (b >= 0x20 && b < 0x7F && b != '"') || b >= 0xA0;
     };
     if (chance(50) && std::all_of(input.bytes.begin(), input.bytes.end(), [&](char b) {
             return quotable(static_cast<unsigned char>(b));
@@ -757,7 +760,11 @@ FindInput Scenario::findInput() {
         input.text = QStringLiteral("\"");
         for (const char b : input.bytes) {
             const auto u = static_cast<unsigned char>(b);
-            input.text += u < 128 ? QString(QChar(u)) : bl::test::displayText(u);
+            const QString glyph = bl::test::displayText(u);
+            const bool glyphIsTheByte = u >= 192 && !bl::unicodeToAnsi1252(glyph[0]);
+            input.text += u < 128                        ? QString(QChar(u))
+                          : glyphIsTheByte && chance(70) ? glyph
+                                                         : QString(QChar(u));
         }
         input.text += QLatin1Char('"');
     } else {

@@ -459,9 +459,9 @@ void TestFind::findsTheBytesAsEdited() {
     QCOMPARE(f.page(), 1);
     QCOMPARE(f.selected(), 612);
     QCOMPARE(f.hexEditor(), editorOver(612, QStringLiteral("4D")));
-    // The page was drawn with its edits; the press paints the last one listed plain
-    // (613, selected by the drawing) and selects the hit, which is highlighted anyway.
-    QCOMPARE(f.highlighted(), QStringLiteral("612"));
+    // The page was drawn with its edits; the press leaves the last one listed (613,
+    // selected by the drawing) highlighted, as an edit, and selects the hit.
+    QCOMPARE(f.highlighted(), QStringLiteral("612,613"));
     QCOMPARE(f.changes(1), QStringLiteral("612,613,"));
     f3(f);
     QCOMPARE(f.selected(), 700);

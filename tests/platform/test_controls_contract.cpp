@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -70,6 +71,9 @@ public:
     // What a screen reader is told: the box's name, the bar's value.
     virtual QString boxName() = 0;
     virtual QString barValue() = 0;
+    // What an input method sends the box: the text it is composing (the preedit) and
+    // the text it commits, either of them empty.
+    virtual void inputMethod(const QString& preedit, const QString& commit) = 0;
 
     // Plain typing where the focus is, one key per character ("\b" is Backspace).
     void type(const QString& chars) {
@@ -219,6 +223,10 @@ public:
     }
     QString barValue() override {
         return QAccessible::queryAccessibleInterface(bar_)->text(QAccessible::Value);
+    void inputMethod(const QString& preedit, const QString& commit) override {
+        QInputMethodEvent event(preedit, {});
+        event.setCommitString(commit);
+        QCoreApplication::sendEvent(box_, &event);
     }
 
 private:
@@ -268,6 +276,9 @@ public:
     void tabToBar() override { bar_.setFocus(); }
     QString boxName() override { return box_.accessibleName(); }
     QString barValue() override { return bar_.spokenValue(); }
+    void inputMethod(const QString& preedit, const QString& commit) override {
+        box_.inputMethod(preedit, commit);
+    }
 
 private:
     fakes::FocusSlot focus_;
@@ -535,6 +546,92 @@ const std::vector<std::pair<const char*, Row>>& textBoxRows() {
              c.box().setAccessibleName(QStringLiteral("Byte 000006, character"));
              QCOMPARE(c.boxName(), QStringLiteral("Byte 000006, character"));
              QVERIFY(c.changes.empty()); // naming is no edit
+        {"an input method's commit is typed key by key through keyPress",
+         [](Controls& c) {
+             c.box().setText(QString());
+             c.forget();
+             c.inputMethod(QString(), QStringLiteral(u"\u00E9a"));
+             QCOMPARE(c.keyPresses, (std::vector<int>{0xE9, 'a'}));
+             QCOMPARE(c.changes, (std::vector<Change>{{QStringLiteral(u"\u00E9"), 1},
+                                                      {QStringLiteral(u"\u00E9a"), 2}}));
+             QVERIFY(c.keyDowns.empty());
+         }},
+        {"a preedit types nothing and leaves the text and the selection's text alone",
+         [](Controls& c) {
+             c.box().setText(QStringLiteral("41"));
+             c.box().setSelection(0, 2);
+             c.forget();
+             c.inputMethod(QStringLiteral(u"\u00B4"), QString());
+             QCOMPARE(c.box().text(), QStringLiteral("41"));
+             QVERIFY(c.changes.empty());
+             QVERIFY(c.keyPresses.empty());
+             QCOMPARE(c.box().selLength(), 0); // no longer selected, as for typing
+             QCOMPARE(c.box().selectionEnd(), 2);
+         }},
+        {"a preedit, then its commit: typed once, over the character at the caret",
+         [](Controls& c) {
+             c.box().setText(QStringLiteral("41"));
+             // As the form's editors do: each key selects the character at the caret.
+             c.box().keyPress = [&c](int& code) {
+                 c.keyPresses.push_back(code);
+                 c.box().setSelection(std::min(c.box().selectionEnd(), 1), 1);
+             };
+             c.forget();
+             c.inputMethod(QStringLiteral(u"\u00B4"), QString());
+             c.inputMethod(QString(), QStringLiteral(u"\u00E9"));
+             QCOMPARE(c.keyPresses, std::vector<int>{0xE9});
+             QCOMPARE(c.changes, (std::vector<Change>{{QStringLiteral(u"\u00E9"
+                                                                      "1"),
+                                                       1}}));
+         }},
+        {"a commit that starts a new preedit types the commit only",
+         [](Controls& c) {
+             c.box().setText(QString());
+             c.forget();
+             c.inputMethod(QStringLiteral("^"), QStringLiteral("a"));
+             QCOMPARE(c.keyPresses, std::vector<int>{'a'});
+             QCOMPARE(c.changes, (std::vector<Change>{{QStringLiteral("a"), 1}}));
+             c.inputMethod(QString(), QStringLiteral(u"\u00E2"));
+             QCOMPARE(c.keyPresses, (std::vector<int>{'a', 0xE2}));
+             QCOMPARE(c.box().text(), QStringLiteral(u"a\u00E2"));
+         }},
+        {"what the input method sends while a commit is typed types nothing",
+         [](Controls& c) {
+             c.box().setText(QString());
+             // An input method answers a request to commit its preedit with that
+             // preedit as a commit; a box that asked while typing must not type it.
+             int asked = 0;
+             c.box().keyPress = [&c, &asked](int& code) {
+                 c.keyPresses.push_back(code);
+                 if (++asked < 4) {
+                     c.inputMethod(QString(), QStringLiteral(u"\u00B4"));
+                 }
+             };
+             c.forget();
+             c.inputMethod(QString(), QStringLiteral(u"\u00E9"));
+             QCOMPARE(c.keyPresses, std::vector<int>{0xE9});
+             QCOMPARE(c.changes, (std::vector<Change>{{QStringLiteral(u"\u00E9"), 1}}));
+         }},
+        {"a key while a preedit is shown types the key alone",
+         [](Controls& c) {
+             c.box().setText(QString());
+             c.forget();
+             c.inputMethod(QStringLiteral(u"\u00B4"), QString());
+             c.type(QStringLiteral("x"));
+             QCOMPARE(c.keyPresses, std::vector<int>{'x'});
+             QCOMPARE(c.changes, (std::vector<Change>{{QStringLiteral("x"), 1}}));
+         }},
+        {"a hidden box takes nothing from an input method",
+         [](Controls& c) {
+             c.box().setText(QStringLiteral("41"));
+             c.box().hide();
+             c.forget();
+             c.inputMethod(QStringLiteral(u"\u00B4"), QString());
+             c.inputMethod(QString(), QStringLiteral(u"\u00E9"));
+             c.inputMethod(QStringLiteral("^"), QStringLiteral("a"));
+             QCOMPARE(c.box().text(), QStringLiteral("41"));
+             QVERIFY(c.changes.empty());
+             QVERIFY(c.keyPresses.empty());
          }},
     };
     return rows;

@@ -60,6 +60,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     // Painted through a 32-bit image, as the dump is (qt_text_box_paint.cpp).
     void paintEvent(QPaintEvent* event) override;
     QPaintDevice* redirected(QPoint* offset) const override;
@@ -68,6 +69,10 @@ protected:
 private:
     void place();
     bool isWindowKey(const QKeyEvent& event) const;
+    // The line edit stops showing the input method's preedit (without committing it).
+    void clearPreeditShown();
+    // The preedit is dropped: no longer shown, and the input method forgets it.
+    void dropPreedit();
 
     QPointer<QWidget> heir_;
     QList<QKeySequence> windowKeys_;
@@ -77,6 +82,8 @@ private:
     double width_ = 0;
     double height_ = 0;
     bool settingText_ = false;
+    bool typingCommit_ = false;          // an input method's commit is being typed
+    bool preeditShown_ = false;          // the line edit shows an input method's preedit
     QPaintDevice* paintImage_ = nullptr; // the image painted into, while painting
 };
 

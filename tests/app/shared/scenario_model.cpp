@@ -92,8 +92,10 @@ void ScenarioModel::clearSelection(bool forget) {
         selected = -1;
         return;
     }
+    // The byte left looks as the page shows it: marked while an entry lies between it
+    // and the file as saved, else plain.
     if (selected >= 0) {
-        selectByte(selected, false);
+        selectByte(selected, history.highlighted().count(selected) > 0);
     }
 }
 
@@ -248,15 +250,13 @@ void ScenarioModel::commitHex() {
 
 void ScenarioModel::commitChar() {
     const int covered = top() + 16 * chr.row + chr.col;
-    // What the dump shows for a byte from 192 on is that byte; others by Windows-1252.
-    std::optional<std::uint8_t> code;
+    // A character's Windows-1252 byte; one that has none is the byte from 192 on that
+    // the dump shows it for.
+    std::optional<std::uint8_t> code = unicodeToAnsi1252(chr.text[0]);
     for (int b = 192; b <= 255 && !code; ++b) {
         if (displayText(static_cast<unsigned char>(b)) == chr.text) {
             code = static_cast<std::uint8_t>(b);
         }
-    }
-    if (!code) {
-        code = unicodeToAnsi1252(chr.text[0]);
     }
     if (!code) {
         chr.text = displayText(byte(covered));

@@ -5,6 +5,26 @@
 
 namespace bl::fakes {
 
+namespace {
+// The virtual keys that only modify others: Shift, Ctrl, Alt, Caps Lock, the two
+// Windows keys, Num Lock and Scroll Lock.
+bool isModifierKey(int keyCode) {
+    switch (keyCode) {
+    case 16:
+    case 17:
+    case 18:
+    case 20:
+    case 91:
+    case 92:
+    case 144:
+    case 145:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 // ---- FakeTextBox ----
 
 void FakeTextBox::move(double left, double top, double width, double height) {
@@ -16,6 +36,7 @@ void FakeTextBox::move(double left, double top, double width, double height) {
 }
 
 void FakeTextBox::setText(const QString& text) {
+    preedit_.clear();
     text_ = text.left(maxLength_);
     anchor_ = cursor_ = 0;
     if (change) {
@@ -24,6 +45,7 @@ void FakeTextBox::setText(const QString& text) {
 }
 
 void FakeTextBox::hide() {
+    preedit_.clear();
     if (focus_.focused == this) {
         FakeScrollBar* bar = focus_.scrollBar;
         focus_.focused = bar && bar->isVisible() ? static_cast<const void*>(bar) : nullptr;
@@ -74,6 +96,7 @@ void FakeTextBox::type(int code) {
     if (!visible_) {
         return;
     }
+    preedit_.clear();
     int key = code;
     if (keyPress) {
         keyPress(key);
@@ -106,6 +129,7 @@ void FakeTextBox::paste(const QString& text) {
     if (!visible_) {
         return;
     }
+    preedit_.clear();
     const int room = maxLength_ - static_cast<int>(text_.size()) + selLength();
     const QString fits = text.left(std::max(room, 0));
     if (fits.isEmpty() && selLength() == 0) {
@@ -119,6 +143,7 @@ void FakeTextBox::navigate(Nav key, bool extend) {
     if (!visible_) {
         return;
     }
+    preedit_.clear();
     const int size = static_cast<int>(text_.size());
     int to = cursor_;
     switch (key) {
@@ -152,6 +177,9 @@ int FakeTextBox::pressKey(int keyCode, int shift) {
 void FakeTextBox::press(int keyCode, int shift, int character) {
     if (!visible_) {
         return;
+    }
+    if (!isModifierKey(keyCode)) {
+        preedit_.clear(); // a modifier is part of composing (Shift for a capital)
     }
     if ((keyCode != 0 && pressKey(keyCode, shift) == 0) || !visible_) {
         return; // taken by keyDown, or a page key turned the page
@@ -193,6 +221,22 @@ void FakeTextBox::press(int keyCode, int shift, int character) {
         return;
     }
     type(character);
+}
+
+void FakeTextBox::inputMethod(const QString& preedit, const QString& commit) {
+    if (!visible_ || typingCommit_) {
+        return;
+    }
+    preedit_.clear();
+    typingCommit_ = true;
+    for (const uint code : commit.toUcs4()) {
+        type(static_cast<int>(code));
+    }
+    typingCommit_ = false;
+    if (visible_ && !preedit.isEmpty()) {
+        preedit_ = preedit;
+        anchor_ = cursor_; // shown at the caret; the selection goes, its text stays
+    }
 }
 
 // ---- FakeSurface ----

@@ -75,6 +75,15 @@ public:
     // held or it is an undo or redo key (Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z), type their
     // character (0: none); with Ctrl held keyPress sees it but nothing goes in.
     void press(int keyCode, int shift, int character);
+    // What an input method sends (a dead key, a compose sequence, a word chosen): the
+    // commit is typed one character at a time as keys are (keyPress sees each); the
+    // preedit, the text still being composed, is shown at the caret apart from the text
+    // (a selection goes, its text stays) and types nothing. Each event drops the preedit shown
+    // before it; so do a key, a caret move, a paste, setText and hide, which never commit it. An
+    // event that comes while a commit is typed (the input method answering the box's own request to
+    // commit its preedit) does nothing.
+    void inputMethod(const QString& preedit, const QString& commit);
+    const QString& preedit() const { return preedit_; }
 
     // The text and caret the last user edit handed to change, and how many there were.
     struct UserEdit {
@@ -103,6 +112,8 @@ private:
     bool visible_ = false;
     UserEdit lastUserEdit_;
     int userEdits_ = 0;
+    QString preedit_;
+    bool typingCommit_ = false;
     int moves_ = 0;
     QString accessibleName_;
 };
