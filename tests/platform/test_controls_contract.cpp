@@ -223,6 +223,7 @@ public:
     }
     QString barValue() override {
         return QAccessible::queryAccessibleInterface(bar_)->text(QAccessible::Value);
+    }
     void inputMethod(const QString& preedit, const QString& commit) override {
         QInputMethodEvent event(preedit, {});
         event.setCommitString(commit);
@@ -546,6 +547,7 @@ const std::vector<std::pair<const char*, Row>>& textBoxRows() {
              c.box().setAccessibleName(QStringLiteral("Byte 000006, character"));
              QCOMPARE(c.boxName(), QStringLiteral("Byte 000006, character"));
              QVERIFY(c.changes.empty()); // naming is no edit
+         }},
         {"an input method's commit is typed key by key through keyPress",
          [](Controls& c) {
              c.box().setText(QString());
