@@ -12,6 +12,9 @@ struct ReadResult {
     bool ok = false;
     FileBytes bytes;
     QString error; // why it failed, for the user
+    // An interrupted save of the file was finished before it was read: the bytes are that
+    // save's.
+    bool finishedSave = false;
 };
 
 struct WriteResult {
@@ -42,7 +45,8 @@ public:
     // folders, devices, an empty path or a name that matches nothing.
     virtual bool exists(const QString& path) = 0;
     // Reads the whole file. Refuses non-regular files, size 0 and sizes over
-    // kMaxFileSize, and any read error, with a reason.
+    // kMaxFileSize, and any read error, with a reason. A save in place of this file that
+    // was cut short is finished first (finishedSave), or the read fails when it cannot be.
     virtual ReadResult readWhole(const QString& path) = 0;
     // Makes the file's content exactly these bytes, following a symbolic link to its
     // target; only a file the user may write is written. The file is replaced by a complete
