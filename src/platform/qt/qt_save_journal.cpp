@@ -279,9 +279,13 @@ WriteResult writeJournaled(int fd, const struct stat& opened, const FileBytes& b
                                journal::groupedNumber(*space.free)));
     }
 #ifdef FALLOC_FL_KEEP_SIZE
-    if (record.newSize > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(record.newSize)) != 0 &&
-        (errno == ENOSPC || errno == EDQUOT)) {
-        return failed(osError(errno));
+    // The blocks the ranges need (holes in a sparse file, the file's growth) are reserved,
+    // so that elsewhere too a full disk is found before an old byte is overwritten.
+    for (const ByteRange& r : record.ranges) {
+        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, off_t(r.offset), off_t(r.length)) != 0 &&
+            (errno == ENOSPC || errno == EDQUOT)) {
+            return failed(osError(errno));
+        }
     }
 #endif
 
