@@ -25,6 +25,7 @@ packages=(
     file               # finds the executables for cpack's dependency step
     desktop-file-utils # desktop-file-validate, run on the installed desktop entry
     appstream          # appstreamcli, validates the installed metainfo
+    btrfs-progs        # mkfs.btrfs: the save in place on a full btrfs (test_save_btrfs)
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

@@ -35,8 +35,10 @@ SpaceOf spaceOf(int fd) {
     struct statvfs vfs {};
     if (::fstatvfs(fd, &vfs) == 0 && vfs.f_frsize > 0) {
         space.blockSize = vfs.f_frsize;
-        // Root may use the blocks kept back for it.
-        const std::uint64_t blocks = ::geteuid() == 0 ? vfs.f_bfree : vfs.f_bavail;
+        // Root may use the blocks kept back for it, but not on btrfs and its kind, whose
+        // free blocks count space that data cannot have.
+        const std::uint64_t blocks =
+            ::geteuid() == 0 && !space.copiesOnWrite ? vfs.f_bfree : vfs.f_bavail;
         space.free = blocks * std::uint64_t(vfs.f_frsize);
     }
     return space;
