@@ -182,7 +182,8 @@ QString applyRanges(int fd, const Record& record, const std::vector<const std::u
         (now.st_mode & 07777) != record.mode && ::fchmod(fd, record.mode) != 0) {
         // not the owner: the bits stay as the system left them
     }
-    if (::fsync(fd) != 0) {
+    // The bytes and the size (what reading the file needs), not the times.
+    if (::fdatasync(fd) != 0) {
         return osError(errno);
     }
     return {};
@@ -192,10 +193,10 @@ void syncFolder(const JournalFolder& folder) {
     ::fsync(folder.fd()); // not every file system can sync a folder: of no consequence
 }
 
+// Not synced: a journal that comes back after a crash finds its file holding its bytes
+// already, and goes without a word.
 void dropJournal(const JournalFolder& folder, const QByteArray& name) {
-    if (::unlinkat(folder.fd(), name.constData(), 0) == 0) {
-        syncFolder(folder);
-    }
+    ::unlinkat(folder.fd(), name.constData(), 0);
 }
 
 // Writes the journal under a name of its own and renames it into place, so that a journal
@@ -226,7 +227,7 @@ QString writeJournal(const JournalFolder& folder, const QByteArray& name, const 
         error = err < 0 ? simulated("could not write the journal") : osError(err);
     } else if (faults.failJournalFlush) {
         error = simulated("could not flush the journal to disk");
-    } else if (::fsync(out.fd) != 0) {
+    } else if (::fdatasync(out.fd) != 0) {
         error = osError(errno);
     } else if (const int closeErr = out.close()) {
         error = osError(closeErr);

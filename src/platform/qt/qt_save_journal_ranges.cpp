@@ -28,25 +28,26 @@ std::vector<ByteRange> changedRanges(const std::uint8_t* old, std::size_t oldSiz
                                      const std::uint8_t* fresh, std::size_t freshSize) {
     std::vector<ByteRange> ranges;
     const std::size_t common = std::min(oldSize, freshSize);
-    // Whole blocks are compared first: most of a file an edit leaves alone.
+    // Whole blocks are compared first: most of a file an edit leaves alone. In a block that
+    // differs, each short piece adds its first and last differing byte: equal bytes inside a
+    // piece are fewer than kJoinGap, so the ranges are those of a byte by byte comparison.
     for (std::size_t block = 0; block < common; block += kBlock) {
-        const std::size_t end = std::min(block + kBlock, common);
-        if (std::memcmp(old + block, fresh + block, end - block) == 0) {
+        const std::size_t blockEnd = std::min(block + kBlock, common);
+        if (std::memcmp(old + block, fresh + block, blockEnd - block) == 0) {
             continue;
         }
-        std::size_t i = block;
-        while (i < end) {
-            while (i < end && old[i] == fresh[i]) {
-                ++i;
+        for (std::size_t piece = block; piece < blockEnd; piece += kJoinGap) {
+            std::size_t first = piece;
+            std::size_t last = std::min(piece + kJoinGap, blockEnd);
+            while (first < last && old[first] == fresh[first]) {
+                ++first;
             }
-            if (i == end) {
-                break;
+            while (last > first && old[last - 1] == fresh[last - 1]) {
+                --last;
             }
-            const std::size_t from = i;
-            while (i < end && old[i] != fresh[i]) {
-                ++i;
+            if (first < last) {
+                add(ranges, first, last);
             }
-            add(ranges, from, i);
         }
     }
     if (freshSize > oldSize) {
