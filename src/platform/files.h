@@ -54,8 +54,8 @@ public:
     // have everything the file had: owner, group, permission bits, ACLs and extended
     // attributes. Otherwise (someone else's file, a folder that may not be written or that
     // refuses the replacement, several hard links) the bytes are written into the file
-    // itself, which keeps all of that but is NOT all-or-nothing: a failure or a crash part
-    // way can leave a mix of old and new bytes. A new file is made the replacing way.
+    // itself, which keeps all of that; a journal lets the next readWhole finish such a save
+    // cut short part way. A new file is made the replacing way.
     // Failures give the system's reason ("Permission denied"); a failed replacement
     // leaves the file as it was and no copy behind.
     virtual WriteResult writeWhole(const QString& path, const FileBytes& bytes) = 0;
