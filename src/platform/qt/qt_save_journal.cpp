@@ -227,12 +227,19 @@ QString writeJournal(const JournalFolder& folder, const QByteArray& name, const 
         error = err < 0 ? simulated("could not write the journal") : osError(err);
     } else if (faults.failJournalFlush) {
         error = simulated("could not flush the journal to disk");
-    } else if (::fdatasync(out.fd) != 0) {
-        error = osError(errno);
-    } else if (const int closeErr = out.close()) {
-        error = osError(closeErr);
-    } else if (::renameat(folder.fd(), part.constData(), folder.fd(), name.constData()) != 0) {
-        error = osError(errno);
+    } else {
+        // 0, or the errno of the first of the last steps that fails.
+        int err = ::fdatasync(out.fd) == 0 ? 0 : errno;
+        if (err == 0) {
+            err = out.close();
+        }
+        if (err == 0 &&
+            ::renameat(folder.fd(), part.constData(), folder.fd(), name.constData()) != 0) {
+            err = errno;
+        }
+        if (err != 0) {
+            error = osError(err);
+        }
     }
     if (!error.isEmpty()) {
         ::unlinkat(folder.fd(), part.constData(), 0);
@@ -340,7 +347,7 @@ Recovery finishInterruptedSave(int fd) {
         }
         struct stat js {};
         // A journal is the user's own file with one name, no larger than a save can make.
-        constexpr std::int64_t kLargest = 2 * kMaxFileSize + 16 * 1024 * 1024;
+        constexpr std::int64_t kLargest = 2 * kMaxFileSize + std::int64_t{16} * 1024 * 1024;
         if (::fstat(in.fd, &js) != 0 || !S_ISREG(js.st_mode) || js.st_uid != ::geteuid() ||
             js.st_nlink != 1 || js.st_size > kLargest) {
             dropJournal(folder, name);

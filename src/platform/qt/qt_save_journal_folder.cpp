@@ -18,7 +18,7 @@ namespace {
 constexpr char kFolderName[] = "byteloom";
 
 QByteArray cacheHome() {
-    const QByteArray xdg = qgetenv("XDG_CACHE_HOME");
+    QByteArray xdg = qgetenv("XDG_CACHE_HOME");
     if (xdg.startsWith('/')) {
         return xdg;
     }
