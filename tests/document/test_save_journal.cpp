@@ -111,6 +111,7 @@ private slots:
     void folder();
     void interruptedSaveAtLoad_data();
     void interruptedSaveAtLoad();
+    void savingWhatTheFileHoldsDropsAnOlderJournal();
     void writesOnlyTheChangedRanges();
     void faultsStrikeTheJournal_data();
     void faultsStrikeTheJournal();
@@ -603,6 +604,34 @@ void TestSaveJournal::interruptedSaveAtLoad() {
     QVERIFY(bytesOf(r.bytes) == expected);
     // Finished or dropped, no journal stays, nor anything cut short beside it.
     QCOMPARE(namesIn(journals()), QByteArrayList());
+}
+
+// A save that fails part way leaves its journal; a later save of exactly the bytes the file
+// holds then writes nothing, and must not leave that journal to undo it at the next load.
+void TestSaveJournal::savingWhatTheFileHoldsDropsAnOlderJournal() {
+    QTemporaryDir dir;
+    const QByteArray file = encodePath(dir.path()) + "/f.bin";
+    const FileBytes old = savePattern(50000, 1);
+    QVERIFY(writeRaw(file, bytesOf(old)));
+    const int fd = ::open(file.constData(), O_WRONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    struct stat st {};
+    QVERIFY(::fstat(fd, &st) == 0);
+    InPlaceFaults faults;
+    faults.failFileWriteAfter = 20000;
+    QVERIFY(!writeJournaled(fd, st, savePattern(50000, 2), faults).ok);
+    const QByteArray torn = readRaw(file);
+    QVERIFY(torn != bytesOf(old));
+    QCOMPARE(namesIn(journals()).size(), 1);
+
+    const WriteResult w = writeJournaled(fd, st, FileBytes(torn.begin(), torn.end()));
+    ::close(fd);
+    QVERIFY2(w.ok, qPrintable(w.error));
+    QCOMPARE(namesIn(journals()), QByteArrayList());
+    const ReadResult r = QtFiles().readWhole(decodePath(file));
+    QVERIFY(r.ok);
+    QVERIFY(!r.finishedSave);
+    QVERIFY(readRaw(file) == torn);
 }
 
 // A few edited bytes of a file: the save writes them and not the rest. The file is sparse,

@@ -271,7 +271,12 @@ WriteResult writeJournaled(int fd, const struct stat& opened, const FileBytes& b
         record.ranges = {{0, bytes.size()}};
     }
     if (record.ranges.empty() && record.oldSize == record.newSize) {
-        return WriteResult{true, {}}; // the file holds these bytes already
+        // The file holds these bytes already; a journal of an earlier save of it that
+        // failed is done with.
+        if (const JournalFolder folder = JournalFolder::open(false); folder.isOpen()) {
+            dropJournal(folder, journalName(st));
+        }
+        return WriteResult{true, {}};
     }
     record.untouchedHash = journal::hashOutside(
         bytes.data(), std::size_t(std::min(record.oldSize, record.newSize)), record.ranges);
