@@ -278,33 +278,61 @@ void TestSaveKills::killedInPlaceSaveIsFinishedAtLoad() {
              now.st_ino == before.st_ino && now.st_uid == kOwner;
         return killed;
     };
-    // From the start to a little past the usual end; then twice as many kills between the
-    // last one that found the old bytes and the first that found the new, where the file is
-    // written (most of a save is spent before that: reading the file, the journal).
-    const int firstPass = kInPlacePoints / 3;
-    long long lastOld = 0;
-    long long firstNew = saveMicros * 6 / 5;
-    for (int i = 0; i < firstPass; ++i) {
-        const long long delay = saveMicros * 6 / 5 * i / (firstPass - 1);
+    // From the start to a little past the usual end; then passes where the file is written
+    // (most of a save is spent before that: reading the file, the journal): around the
+    // kills whose save the load finished, or else between the last kill that found the old
+    // bytes and the first that found the new. Two such passes, more (up to twice as many
+    // kills in all) while fewer than three kills landed there, as on a busy machine.
+    struct Kill {
+        long long delay;
+        Outcome killed;
+        bool finished;
+    };
+    std::vector<Kill> kills;
+    const auto killAndNote = [&](long long delay) {
+        const int before = finishedByLoad;
         const Outcome killed = killAt(delay);
-        if (killed == Outcome::Old) {
-            lastOld = std::max(lastOld, delay);
-        } else if (killed == Outcome::New) {
-            firstNew = std::min(firstNew, delay);
-        }
+        kills.push_back({delay, killed, finishedByLoad > before});
+    };
+    constexpr int kPass = kInPlacePoints / 3;
+    for (int i = 0; i < kPass; ++i) {
+        killAndNote(saveMicros * 6 / 5 * i / (kPass - 1));
         QVERIFY(ok);
     }
-    const long long from = std::max(0LL, std::min(lastOld, firstNew) - saveMicros / 20);
-    const long long to = std::max(lastOld, firstNew) + saveMicros / 20;
-    for (int i = 0; i < kInPlacePoints - firstPass; ++i) {
-        killAt(from + (to - from) * i / (kInPlacePoints - firstPass - 1));
-        QVERIFY(ok);
+    for (int pass = 1; pass < 3 || (pass < 6 && finishedByLoad < 3); ++pass) {
+        long long from = saveMicros * 2;
+        long long to = 0;
+        for (const Kill& k : kills) {
+            if (k.finished) {
+                from = std::min(from, k.delay);
+                to = std::max(to, k.delay);
+            }
+        }
+        if (from > to) {
+            long long lastOld = 0;
+            long long firstNew = saveMicros * 6 / 5;
+            for (const Kill& k : kills) {
+                if (k.killed == Outcome::Old) {
+                    lastOld = std::max(lastOld, k.delay);
+                } else if (k.killed == Outcome::New) {
+                    firstNew = std::min(firstNew, k.delay);
+                }
+            }
+            from = std::min(lastOld, firstNew);
+            to = std::max(lastOld, firstNew);
+        }
+        from = std::max(0LL, from - saveMicros / 20);
+        to += saveMicros / 20;
+        for (int i = 0; i < kPass; ++i) {
+            killAndNote(from + (to - from) * i / (kPass - 1));
+            QVERIFY(ok);
+        }
     }
     const int olds = afterLoad[0], news = afterLoad[1], torn = afterLoad[2];
     qInfo("in-place kill sweep (%s): save takes %lld us; %d kill points; as killed %d old, %d "
           "new, %d torn; after the load %d old, %d new, %d torn, %d finished by it; left behind: "
           "%d journals, %d anything else",
-          mounted ? "tmpfs" : "the temporary folder's file system", saveMicros, kInPlacePoints,
+          mounted ? "tmpfs" : "the temporary folder's file system", saveMicros, int(kills.size()),
           asKilled[0], asKilled[1], asKilled[2], olds, news, torn, finishedByLoad, journalsLeft,
           strays);
     QCOMPARE(torn, 0);
