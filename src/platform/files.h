@@ -12,6 +12,9 @@ struct ReadResult {
     bool ok = false;
     FileBytes bytes;
     QString error; // why it failed, for the user
+    // An interrupted save of the file was finished before it was read: the bytes are that
+    // save's.
+    bool finishedSave = false;
 };
 
 struct WriteResult {
@@ -54,7 +57,8 @@ public:
     // folders, devices, an empty path or a name that matches nothing.
     virtual bool exists(const QString& path) = 0;
     // Reads the whole file. Refuses non-regular files, size 0 and sizes over
-    // kMaxFileSize, and any read error, with a reason.
+    // kMaxFileSize, and any read error, with a reason. A save in place of this file that
+    // was cut short is finished first (finishedSave), or the read fails when it cannot be.
     virtual ReadResult readWhole(const QString& path) = 0;
     // Makes the file's content exactly these bytes, following a symbolic link to its
     // target; only a file the user may write is written. The file is replaced by a complete
@@ -62,8 +66,8 @@ public:
     // have everything the file had: owner, group, permission bits, ACLs and extended
     // attributes. Otherwise (someone else's file, a folder that may not be written or that
     // refuses the replacement, several hard links) the bytes are written into the file
-    // itself, which keeps all of that but is NOT all-or-nothing: a failure or a crash part
-    // way can leave a mix of old and new bytes. A new file is made the replacing way.
+    // itself, which keeps all of that; a journal lets the next readWhole finish such a save
+    // cut short part way. A new file is made the replacing way.
     // Failures give the system's reason ("Permission denied"); a failed replacement
     // leaves the file as it was and no copy behind.
     virtual WriteResult writeWhole(const QString& path, const FileBytes& bytes) = 0;

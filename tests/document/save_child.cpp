@@ -1,22 +1,28 @@
 // Saves one buffer through QtFiles::writeWhole, for tests that kill a save part way or that
 // save as another user.
-// Usage: save_child [--as UID:GID[:GROUP,...]] [--named-copy] PATH SIZE SEED
-//        save_child [--as UID:GID[:GROUP,...]] --read PATH
+// Usage: save_child [--as UID:GID[:GROUP,...]] [--cache DIR] [--named-copy] PATH SIZE SEED
+//        save_child [--as UID:GID[:GROUP,...]] [--cache DIR] --read PATH
 // --as drops root's privileges first: that user, that group, those supplementary groups.
+// --cache DIR: the cache folder, where the journals of saves in place go; as another user
+// without it, a private one of its own that goes when the child ends.
 // --named-copy saves as on a file system without unnamed temporary files.
 // A save prints "ready" just before it starts and "done MICROSECONDS" after it; a read
-// prints "read SIZE". Exit 0 on success; 1 with "failed: REASON" on stderr otherwise.
+// prints "read SIZE", with " finished" after it when it finished an interrupted save. Exit 0 on
+// success; 1 with "failed: REASON" on stderr otherwise.
 #include "qt_files.h"
 #include "qt_paths.h"
 #include "save_pattern.h"
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <grp.h>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -41,9 +47,10 @@ bool becomeUser(const char* ids) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: save_child [--as UID:GID[:GROUP,...]] [--named-copy] PATH SIZE "
-                         "SEED\n"
-                         "       save_child [--as UID:GID[:GROUP,...]] --read PATH\n");
+    std::fprintf(stderr, "usage: save_child [--as UID:GID[:GROUP,...]] [--cache DIR] "
+                         "[--named-copy] PATH SIZE SEED\n"
+                         "       save_child [--as UID:GID[:GROUP,...]] [--cache DIR] --read "
+                         "PATH\n");
     return 2;
 }
 
@@ -51,12 +58,23 @@ int usage() {
 
 int main(int argc, char** argv) {
     int arg = 1;
+    bool asOther = false;
     if (arg + 1 < argc && QByteArray(argv[arg]) == "--as") {
+        asOther = true;
         if (!becomeUser(argv[arg + 1])) {
             std::perror("save_child: cannot become that user");
             return 3;
         }
         arg += 2;
+    }
+    std::optional<QTemporaryDir> ownCache;
+    if (arg + 1 < argc && QByteArray(argv[arg]) == "--cache") {
+        qputenv("XDG_CACHE_HOME", argv[arg + 1]);
+        arg += 2;
+    } else if (asOther) {
+        // The caller's cache belongs to root: another user's journals go elsewhere.
+        ownCache.emplace(QStringLiteral("/tmp/save-child-cache-XXXXXX"));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(ownCache->path()));
     }
     bl::QtFiles files;
     if (arg + 2 == argc && QByteArray(argv[arg]) == "--read") {
@@ -65,7 +83,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "failed: %s\n", qPrintable(r.error));
             return 1;
         }
-        std::printf("read %zu\n", r.bytes.size());
+        std::printf("read %zu%s\n", r.bytes.size(), r.finishedSave ? " finished" : "");
         return 0;
     }
     if (arg < argc && QByteArray(argv[arg]) == "--named-copy") {

@@ -6,6 +6,7 @@
 #include "file_attributes.h"
 #include "qt_files.h"
 #include "qt_paths.h"
+#include "qt_save_journal.h"
 #include "save_pattern.h"
 
 #include <QProcess>
@@ -83,13 +84,17 @@ QByteArrayList entriesOf(const QByteArray& dir) {
 struct ChildResult {
     bool ok = false;
     QString error;
+    QByteArray out; // what it printed
 };
 
 // Runs save_child as the given user ("UID:GID[:GROUP,...]"), to save (size and seed of the
-// pattern) or, without them, to read.
+// pattern) or, without them, to read; cache: the cache folder it is to use, if not its own.
 ChildResult runChild(const QString& as, const QByteArray& path, std::optional<int> size,
-                     int seed = 2) {
+                     int seed = 2, const QByteArray& cache = {}) {
     QStringList args{QStringLiteral("--as"), as};
+    if (!cache.isEmpty()) {
+        args << QStringLiteral("--cache") << decodePath(cache);
+    }
     if (size) {
         args << decodePath(path) << QString::number(*size) << QString::number(seed);
     } else {
@@ -98,13 +103,13 @@ ChildResult runChild(const QString& as, const QByteArray& path, std::optional<in
     QProcess child;
     child.start(QStringLiteral(SAVE_CHILD), args);
     if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit) {
-        return {false, QStringLiteral("the child did not finish")};
+        return {false, QStringLiteral("the child did not finish"), {}};
     }
     const QString err = QString::fromUtf8(child.readAllStandardError()).trimmed();
     if (child.exitCode() == 0) {
-        return {true, {}};
+        return {true, {}, child.readAllStandardOutput()};
     }
-    return {false, err.startsWith(QLatin1String("failed: ")) ? err.mid(8) : err};
+    return {false, err.startsWith(QLatin1String("failed: ")) ? err.mid(8) : err, {}};
 }
 
 // One side of the contract: sets up a situation under a name, then asks it.
@@ -130,6 +135,12 @@ public:
     // itself), "rename over" (it writes them to a new file and renames that over this one),
     // "touch" (it sets only the time) or "delete".
     virtual bool other(const QString& what, const QByteArray& name, const FileBytes& bytes) = 0;
+    // A save in place of savePattern(size, 2) over the file, cut short after writtenBefore
+    // bytes: its journal kept, the file torn. forUser: the user reads the file next.
+    virtual bool interruptSave(const QByteArray& name, std::size_t size, std::size_t writtenBefore,
+                               bool forUser) = 0;
+    // The journals of saves in place that are left.
+    virtual int journalsLeft() = 0;
 };
 
 bool isRoot() {
@@ -146,8 +157,12 @@ public:
         root_ = encodePath(dir_.path());
         // The permission rows run as kUser, who owns the folder (only root can start them).
         ok_ = ::chmod(root_.constData(), 0755) == 0 && (!isRoot() || ownedByUser(root_));
+        // Journals of its own, so that the ones a row leaves can be counted.
+        previousCache_ = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", encodePath(cache_.path()));
     }
-    bool ready() const { return ok_ && dir_.isValid(); }
+    ~RealSubject() override { qputenv("XDG_CACHE_HOME", previousCache_); }
+    bool ready() const { return ok_ && dir_.isValid() && cache_.isValid(); }
 
     bool make(const QString& kind, const QByteArray& name) override {
         const QByteArray at = root_ + '/' + name;
@@ -184,8 +199,9 @@ public:
         if (!asUser) {
             return files_.readWhole(path);
         }
-        const ChildResult r = runChild(user(), encodePath(path), std::nullopt);
-        ReadResult result{r.ok, {}, r.error};
+        const ChildResult r = runChild(user(), encodePath(path), std::nullopt, 2,
+                                       cacheIsUsers_ ? encodePath(cache_.path()) : QByteArray());
+        ReadResult result{r.ok, {}, r.error, r.out.trimmed().endsWith(" finished")};
         if (r.ok) { // what the child read is what is there
             const QByteArray all = readRaw(encodePath(path)).value_or(QByteArray());
             result.bytes.assign(all.begin(), all.end());
@@ -270,6 +286,39 @@ public:
         return false;
     }
 
+    bool interruptSave(const QByteArray& name, std::size_t size, std::size_t writtenBefore,
+                       bool forUser) override {
+        const QByteArray at = root_ + '/' + name;
+        const int fd = ::open(at.constData(), O_WRONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0) {
+            return false;
+        }
+        InPlaceFaults faults;
+        faults.failFileWriteAfter = std::int64_t(writtenBefore);
+        const WriteResult w = writeJournaled(fd, st, savePattern(size, 2), faults);
+        ::close(fd);
+        if (w.ok) {
+            return false; // it was to be cut short
+        }
+        if (forUser && isRoot()) {
+            // The user's own cache, as if the user had saved.
+            const QByteArray cache = encodePath(cache_.path());
+            const QByteArray folder = cache + "/byteloom";
+            cacheIsUsers_ = ::chown(cache.constData(), kUser, kUser) == 0 &&
+                            ::chown(folder.constData(), kUser, kUser) == 0;
+            for (const QByteArray& j : entriesOf(folder)) {
+                cacheIsUsers_ =
+                    cacheIsUsers_ && ::chown((folder + '/' + j).constData(), kUser, kUser) == 0;
+            }
+            return cacheIsUsers_;
+        }
+        return true;
+    }
+    int journalsLeft() override {
+        return int(entriesOf(encodePath(cache_.path()) + "/byteloom").size());
+    }
+
 private:
     static QString user() { return QStringLiteral("%1:%1").arg(kUser); }
 
@@ -277,6 +326,9 @@ private:
     QByteArray root_;
     bool ok_ = false;
     QtFiles files_;
+    QTemporaryDir cache_;
+    QByteArray previousCache_;
+    bool cacheIsUsers_ = false;
 };
 
 class FakeSubject : public Subject {
@@ -322,6 +374,19 @@ public:
         return bytesOf(it->second);
     }
     QByteArrayList strays(const QByteArray&) override { return {}; }
+    bool interruptSave(const QByteArray& name, std::size_t size, std::size_t writtenBefore,
+                       bool) override {
+        // As the real save leaves it: longer at once, then the first bytes written.
+        const QString p = pathOf(name);
+        const FileBytes fresh = savePattern(size, 2);
+        FileBytes torn = files_.content.at(p);
+        torn.resize(std::max(torn.size(), fresh.size()));
+        std::copy(fresh.begin(), fresh.begin() + std::ptrdiff_t(writtenBefore), torn.begin());
+        files_.otherWritesInPlace(p, torn);
+        files_.interruptedSaves[p] = fresh;
+        return true;
+    }
+    int journalsLeft() override { return int(files_.interruptedSaves.size()); }
     std::optional<FileIdentity> identity(const QString& path) override {
         return files_.identity(path);
     }
@@ -402,6 +467,8 @@ private slots:
     void identity();
     void kinds_data();
     void kinds();
+    void interruptedSave_data();
+    void interruptedSave();
 };
 
 void TestFilesContract::contract_data() {
@@ -806,6 +873,92 @@ void TestFilesContract::kinds() {
     const QString path = s->pathOf(name);
     QCOMPARE(s->kindOf(path), kindOf);
     QCOMPARE(s->mayWriteIn(path, asRoot), mayWriteIn);
+}
+
+void TestFilesContract::interruptedSave_data() {
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("kind");       // what is there before (Subject::make)
+    QTest::addColumn<int>("size");           // the size of the save that was cut short
+    QTest::addColumn<int>("cut");            // the bytes it wrote; -1: no save was cut short
+    QTest::addColumn<bool>("asUser");        // read by the user who owns the folder, not root
+    QTest::addColumn<bool>("ok");            // the read
+    QTest::addColumn<QString>("error");      // its reason, when not ok
+    QTest::addColumn<bool>("finished");      // the read says it finished the save
+    QTest::addColumn<QString>("afterwards"); // what the file holds: "old", "new" or "-"
+    QTest::addColumn<int>("journals");       // journals left afterwards
+
+    const int old = int(kOldSize);
+    const QString readOnly =
+        "its last save was interrupted and cannot be finished now: Permission denied";
+    struct R {
+        const char* what;
+        QString kind;
+        int size;
+        int cut;
+        bool asUser;
+        bool ok;
+        QString error;
+        bool finished;
+        QString afterwards;
+        int journals;
+    };
+    const std::vector<R> rows = {
+        {"no save cut short", "file", old, -1, false, true, {}, false, "old", 0},
+        {"cut short part way", "file", old, 1000, false, true, {}, true, "new", 0},
+        {"cut short before its first byte", "file", old, 0, false, true, {}, true, "new", 0},
+        {"a shorter save cut short", "file", 700, 300, false, true, {}, true, "new", 0},
+        {"a longer save cut short", "file", 5000, 4000, false, true, {}, true, "new", 0},
+        {"cut short, read by its user", "file", old, 1000, true, true, {}, true, "new", 0},
+        {"cut short, the file read-only now", "readonly", old, 1000, true, false, readOnly, false,
+         "-", 1},
+    };
+    for (const char* subject : {"real", "fake"}) {
+        for (const R& r : rows) {
+            QTest::addRow("%s, %s", subject, r.what)
+                << QString::fromLatin1(subject) << r.kind << r.size << r.cut << r.asUser << r.ok
+                << r.error << r.finished << r.afterwards << r.journals;
+        }
+    }
+}
+
+// A save in place that was cut short is finished when the file is read, and the read says
+// so; one that cannot be finished fails the read with the reason and keeps its journal.
+void TestFilesContract::interruptedSave() {
+    QFETCH(QString, subject);
+    QFETCH(QString, kind);
+    QFETCH(int, size);
+    QFETCH(int, cut);
+    QFETCH(bool, asUser);
+    QFETCH(bool, ok);
+    QFETCH(QString, error);
+    QFETCH(bool, finished);
+    QFETCH(QString, afterwards);
+    QFETCH(int, journals);
+
+    if (asUser && subject == "real" && !isRoot()) {
+        QSKIP("this row runs as another user, which only root can start");
+    }
+    std::unique_ptr<Subject> s = subjectFor(subject);
+    QVERIFY(isRealReady(*s));
+    const QByteArray name = "f.bin";
+    QVERIFY(s->make(kind, name));
+    if (cut >= 0) {
+        QVERIFY(s->interruptSave(name, std::size_t(size), std::size_t(cut), asUser));
+        QCOMPARE(s->journalsLeft(), 1);
+    }
+    const ReadResult r = s->read(s->pathOf(name), asUser);
+    QCOMPARE(r.error, error);
+    QCOMPARE(r.ok, ok);
+    QCOMPARE(r.finishedSave, finished);
+    const QByteArray fresh = bytesOf(savePattern(std::size_t(size), 2));
+    const QByteArray old = bytesOf(savePattern(kOldSize, 1));
+    if (afterwards != "-") {
+        const QByteArray expected = afterwards == "new" ? fresh : old;
+        QCOMPARE(s->contentOf(name), std::optional<QByteArray>(expected));
+        QCOMPARE(bytesOf(r.bytes), expected);
+    }
+    QCOMPARE(s->journalsLeft(), journals);
+    QCOMPARE(s->strays(name), QByteArrayList());
 }
 
 QTEST_GUILESS_MAIN(TestFilesContract)

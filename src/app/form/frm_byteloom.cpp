@@ -141,7 +141,7 @@ bool FrmByteloom::loadfile(const QString& path) {
     askAboutUnsavedChanges();
     // The identity before the read: a write by another program during the read then
     // shows as a change later, rather than going unseen.
-    const std::optional<FileIdentity> onDisk = services_.files.identity(path);
+    std::optional<FileIdentity> onDisk = services_.files.identity(path);
     // Read first: only a complete read replaces the document.
     ReadResult read = services_.files.readWhole(path);
     if (!read.ok) {
@@ -149,6 +149,9 @@ bool FrmByteloom::loadfile(const QString& path) {
             QStringLiteral("Cannot open \"%1\": %2.").arg(path, read.error),
             kOkOnly + kIconExclamation, kAppTitle);
         return false;
+    }
+    if (read.finishedSave) {
+        onDisk = services_.files.identity(path); // the read finished our own save
     }
     ScrollBar& scroll = services_.controls.scroll;
     services_.controls.picDisp.removePicture();
@@ -163,6 +166,10 @@ bool FrmByteloom::loadfile(const QString& path) {
     scroll.setMaximum(lastPageIndex(context_.fileLength()));
     services_.window.show();
     drawPage(context_);
+    if (read.finishedSave) {
+        services_.controls.dialogs.messageBox(kMsgSaveFinished.arg(path),
+                                              kOkOnly + kIconInformation, kAppTitle);
+    }
     return true;
 }
 

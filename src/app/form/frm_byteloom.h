@@ -29,6 +29,10 @@ inline const QString kMsgGoneFromDisk =
 inline const QString kMsgLoadAgain =
     QStringLiteral("\"%1\" has been changed on disk by another program.\r\nThere are no "
                    "unsaved changes here. Load it again?");
+// Loading a file whose last save in place was cut short finishes that save first.
+inline const QString kMsgSaveFinished =
+    QStringLiteral("The last save of \"%1\" was interrupted before it was complete.\r\nIt "
+                   "has now been finished: the file holds all the bytes of that save.");
 inline const QString kPromptJumpTo =
     QStringLiteral("Enter Hex Offset to jump to, note it will be stepped to &H200 boundry");
 inline const QString kTitleSaveAs = QStringLiteral("Save File As");

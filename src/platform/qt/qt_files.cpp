@@ -1,6 +1,7 @@
 #include "qt_files.h"
 
 #include "qt_paths.h"
+#include "qt_save_journal.h"
 #include "qt_save_posix.h"
 
 #include <QDateTime>
@@ -214,6 +215,15 @@ ReadResult QtFiles::readWhole(const QString& path) {
     if (!S_ISREG(st.st_mode)) {
         return ReadResult{false, {}, notAFile(st.st_mode)};
     }
+#ifdef Q_OS_LINUX
+    const Recovery recovery = finishInterruptedSave(fd);
+    if (!recovery.ok) {
+        return ReadResult{false, {}, recovery.error};
+    }
+    if (recovery.finished && ::fstat(fd, &st) != 0) {
+        return ReadResult{false, {}, osError(errno)};
+    }
+#endif
     if (st.st_size > kMaxFileSize) {
         return ReadResult{false, {}, tooLarge()};
     }
@@ -221,18 +231,23 @@ ReadResult QtFiles::readWhole(const QString& path) {
     if (flags >= 0) {
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     }
-    return readToEnd(st.st_size, [fd](std::uint8_t* dst, std::size_t room, QString& error) {
-        for (;;) {
-            const ssize_t n = ::read(fd, dst, room);
-            if (n >= 0) {
-                return static_cast<std::int64_t>(n);
+    ReadResult read =
+        readToEnd(st.st_size, [fd](std::uint8_t* dst, std::size_t room, QString& error) {
+            for (;;) {
+                const ssize_t n = ::read(fd, dst, room);
+                if (n >= 0) {
+                    return static_cast<std::int64_t>(n);
+                }
+                if (errno != EINTR) {
+                    error = osError(errno);
+                    return std::int64_t{-1};
+                }
             }
-            if (errno != EINTR) {
-                error = osError(errno);
-                return std::int64_t{-1};
-            }
-        }
-    });
+        });
+#ifdef Q_OS_LINUX
+    read.finishedSave = read.ok && recovery.finished;
+#endif
+    return read;
 #else
     const QFileInfo info(path);
     if (info.isDir()) {

@@ -60,6 +60,18 @@ ReadResult FakeFiles::readWhole(const QString& path) {
     if (unreadable.count(path) != 0) {
         return {false, {}, denied()};
     }
+    bool finished = false;
+    if (const auto save = interruptedSaves.find(path); save != interruptedSaves.end()) {
+        if (unwritable.count(path) != 0) {
+            return {false,
+                    {},
+                    QStringLiteral("its last save was interrupted and cannot be finished now: ") +
+                        denied()};
+        }
+        otherWritesInPlace(path, save->second);
+        interruptedSaves.erase(save);
+        finished = true;
+    }
     const auto it = content.find(path);
     // Not in content: known only by a size too large to hold.
     if (it == content.end() || static_cast<std::int64_t>(it->second.size()) > kMaxFileSize) {
@@ -68,7 +80,7 @@ ReadResult FakeFiles::readWhole(const QString& path) {
     if (it->second.empty()) {
         return {false, {}, QStringLiteral("the file is empty")};
     }
-    ReadResult read{true, it->second, {}};
+    ReadResult read{true, it->second, {}, finished};
     if (afterRead) {
         afterRead(path);
     }

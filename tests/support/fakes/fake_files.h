@@ -52,6 +52,10 @@ public:
     std::set<QString> unreadable;      // files the user may not read
     std::set<QString> unwritable;      // files the user may not write
     bool failWrites = false;           // as on a full disk
+    // Saves in place that were cut short, with the bytes their journals hold: reading the
+    // file finishes the save first (the same inode, a new time), or fails when the file
+    // may not be written.
+    std::map<QString, FileBytes> interruptedSaves;
     std::vector<Write> writes;
     // Runs when a read has taken the bytes, before it returns: another program writing
     // the file right then.
