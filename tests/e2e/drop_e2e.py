@@ -32,7 +32,8 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xsession  # noqa: E402
 from editor_e2e import (AREA_X, AREA_Y, CELL_H, Failure, SCROLL_BAR_X, check,  # noqa: E402
-                        hex_cell_x, highlighted_problems, sample_bytes, HEX_CELL_W)
+                        hex_cell_x, highlighted_problems, sample_bytes, take_desktop_option,
+                        HEX_CELL_W)
 from Xlib import X, Xatom, protocol  # noqa: E402
 
 XDND_VERSION = 5
@@ -229,7 +230,12 @@ def main(argv):
     if not args:
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    for tool in ("Xvfb", "xdotool", "import"):
+    try:
+        take_desktop_option(argv)
+    except RuntimeError as exc:
+        print("FAIL: %s" % exc)
+        return 2
+    for tool in ("Xvfb", "xdotool", "import") + xsession.desktop_tools():
         if shutil.which(tool) is None:
             print("FAIL: %s is missing; run scripts/setup-deps.sh" % tool)
             return 1

@@ -5,10 +5,11 @@ Each scenario starts the program on a file in a folder whose path holds blanks,
 drives it with the real mouse and keyboard (xdotool) and checks screenshots by
 their pixels and the file by its bytes. Usage:
 
-    editor_e2e.py PATH/TO/byteloom [--keep] [SCENARIO ...]
+    editor_e2e.py PATH/TO/byteloom [--keep] [--desktop=bare|openbox] [SCENARIO ...]
 
 --keep leaves the work folder (screenshots, logs) behind even on success; on a
-failure it is always kept and named.
+failure it is always kept and named. --desktop chooses the window manager: none
+(bare, the default) or openbox.
 """
 
 import os
@@ -624,22 +625,38 @@ SCENARIOS = {
 }
 
 
+def take_desktop_option(argv):
+    """Applies --desktop=NAME (bare or openbox) as BYTELOOM_E2E_DESKTOP, which
+    xsession reads, and checks the name; returns the desktop."""
+    for a in argv[1:]:
+        if a.startswith("--desktop="):
+            os.environ["BYTELOOM_E2E_DESKTOP"] = a.split("=", 1)[1]
+    return xsession.desktop()
+
+
 def run_scenarios(argv, doc, scenarios, label, tools=(), new_session=None, run=None,
                   prepare=None):
     """The command line of every end-to-end script: PATH/TO/byteloom [--keep]
-    [SCENARIO ...]. Runs each chosen scenario in a session of its own (a private
-    Xvfb, the program), reports every one, and keeps the screenshots and logs when
-    one fails or --keep is given. `new_session(binary, work, name)` makes the
-    session (a Session by default), `run(s, name)` runs a scenario (by default
-    scenarios[name](s)), `prepare(work)` readies the work folder."""
+    [--desktop=bare|openbox] [SCENARIO ...]. Runs each chosen scenario in a
+    session of its own (a private Xvfb, under the chosen desktop's window manager,
+    the program), reports every one, and keeps the screenshots and logs when one
+    fails or --keep is given. `new_session(binary, work, name)` makes the session
+    (a Session by default), `run(s, name)` runs a scenario (by default
+    scenarios[name](s)), `prepare(work)` readies the work folder. The desktop
+    also comes from BYTELOOM_E2E_DESKTOP."""
     args = [a for a in argv[1:] if not a.startswith("--")]
     keep = "--keep" in argv
     if not args:
         print(doc.strip(), file=sys.stderr)
         return 2
+    try:
+        desktop = take_desktop_option(argv)
+    except RuntimeError as exc:
+        print("FAIL: %s" % exc)
+        return 2
     binary = os.path.abspath(args[0])
     chosen = args[1:] or list(scenarios)
-    for tool in ("Xvfb", "xdotool", "import") + tuple(tools):
+    for tool in ("Xvfb", "xdotool", "import") + xsession.desktop_tools() + tuple(tools):
         if shutil.which(tool) is None:
             print("FAIL: %s is missing; run scripts/setup-deps.sh" % tool)
             return 1
@@ -675,7 +692,7 @@ def run_scenarios(argv, doc, scenarios, label, tools=(), new_session=None, run=N
             print("screenshots and logs: %s" % work)
         else:
             shutil.rmtree(work, ignore_errors=True)
-    print("%d passed, %d failed" % (passed, failed))
+    print("%d passed, %d failed (desktop: %s)" % (passed, failed, desktop))
     return 1 if failed else 0
 
 

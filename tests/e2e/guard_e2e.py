@@ -69,9 +69,9 @@ class Elsewhere:
         ok, _ = xsession.wait_for(lambda: (self.win.get_attributes().map_state == X.IsViewable,
                                            None), 5.0)
         check(ok, "the other window was not mapped")
-        s.program.focus(self.win.id)
+        s.program.activate(self.win.id)
         time.sleep(1.0)  # long enough for the program to take its window as inactive
-        s.program.focus(s.window)
+        s.program.activate(s.window)
 
 
 def no_new_box(s, known, seconds=2.0):
