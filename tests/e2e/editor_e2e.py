@@ -635,7 +635,7 @@ def take_desktop_option(argv):
 
 
 def run_scenarios(argv, doc, scenarios, label, tools=(), new_session=None, run=None,
-                  prepare=None):
+                  prepare=None, desktop=None):
     """The command line of every end-to-end script: PATH/TO/byteloom [--keep]
     [--desktop=bare|openbox] [SCENARIO ...]. Runs each chosen scenario in a
     session of its own (a private Xvfb, under the chosen desktop's window manager,
@@ -643,20 +643,23 @@ def run_scenarios(argv, doc, scenarios, label, tools=(), new_session=None, run=N
     fails or --keep is given. `new_session(binary, work, name)` makes the session
     (a Session by default), `run(s, name)` runs a scenario (by default
     scenarios[name](s)), `prepare(work)` readies the work folder. The desktop
-    also comes from BYTELOOM_E2E_DESKTOP."""
+    also comes from BYTELOOM_E2E_DESKTOP; `desktop` names another one, which the
+    sessions bring up themselves (Wayland)."""
     args = [a for a in argv[1:] if not a.startswith("--")]
     keep = "--keep" in argv
     if not args:
         print(doc.strip(), file=sys.stderr)
         return 2
     try:
-        desktop = take_desktop_option(argv)
+        desktop = desktop or take_desktop_option(argv)
     except RuntimeError as exc:
         print("FAIL: %s" % exc)
         return 2
     binary = os.path.abspath(args[0])
     chosen = args[1:] or list(scenarios)
-    for tool in ("Xvfb", "xdotool", "import") + xsession.desktop_tools() + tuple(tools):
+    x_tools = ("Xvfb", "xdotool", "import") + xsession.desktop_tools() if desktop in \
+        xsession.DESKTOPS else ()
+    for tool in x_tools + tuple(tools):
         if shutil.which(tool) is None:
             print("FAIL: %s is missing; run scripts/setup-deps.sh" % tool)
             return 1
