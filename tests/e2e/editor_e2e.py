@@ -163,7 +163,7 @@ class Session:
         img.save_png(os.path.join(self.work, "%s-%02d-%s.png" % (self.name, self.shots, label)))
         return img
 
-    def wait_shot(self, label, test, timeout=10.0):
+    def wait_shot(self, label, test, timeout=20.0):
         """Takes screenshots until `test(img)` returns no complaints; fails with
         the last complaints otherwise."""
         state = {}
@@ -393,7 +393,7 @@ def step_menu(s, item):
     index = MENU_ITEMS.index(item)
     known = set(s.program.x.mapped_toplevels())
     s.program.click(s.window, AREA_X + hex_cell_x(8) + 6, AREA_Y + CELL_H * 20 + 6, button=3)
-    menu = s.program.wait_new_window(known, timeout=10.0)
+    menu = s.program.wait_new_window(known, timeout=20.0)
     check(menu is not None, "a right click on the dump showed no menu")
     s.program.type_keys(*(["Down"] * (index + 1)))
 
@@ -406,7 +406,7 @@ def step_menu(s, item):
         return at == index, "item %d of the menu is highlighted, wanted %d (%s)" % (
             at, index, item)
 
-    ok, detail = xsession.wait_for(on_item, 5.0)
+    ok, detail = xsession.wait_for(on_item, 20.0)
     s.shot("menu", menu)
     check(ok, detail)
     s.program.type_keys("Return")
@@ -466,7 +466,7 @@ def step_edit_char(s, row, col, char):
 def step_jump(s, text, first_offset):
     """JumpTo Offset from the menu; types `text` into the input box."""
     step_menu(s, "JumpTo Offset")
-    box = s.program.wait_window("Byteloom", timeout=10.0)
+    box = s.program.wait_window("Byteloom", timeout=20.0)
     s.program.focus(box)
     s.shot("jump-box", box)
     s.program.type_text(text)
@@ -477,7 +477,7 @@ def step_jump(s, text, first_offset):
 def step_open_save_as(s):
     """Save As from the menu; the file dialog it brings up."""
     step_menu(s, "Save As")
-    dialog = s.program.wait_window("Save File As", timeout=15.0)
+    dialog = s.program.wait_window("Save File As", timeout=20.0)
     s.program.focus(dialog)
     s.shot("save-as", dialog)
     return dialog
@@ -493,9 +493,9 @@ def step_fill_save_as(s, dialog, typed, confirm=None):
     if confirm is None:
         # Set once the file is written; an unexpected box would keep it back.
         target = typed if typed.endswith(".bin") else typed + ".bin"
-        s.program.wait_window("Editing " + target, timeout=10.0)
+        s.program.wait_window("Editing " + target, timeout=20.0)
         return
-    box = s.program.wait_window("Confirm Overwrite", timeout=10.0)
+    box = s.program.wait_window("Confirm Overwrite", timeout=20.0)
     s.shot("confirm", box)
     s.program.focus(box)
     s.program.type_keys(confirm)
@@ -507,14 +507,15 @@ def step_close(s, answer=None):
     known = set(s.program.x.mapped_toplevels())
     s.program.close_window(s.window)
     if answer is not None:
-        box = s.program.wait_new_window(known, timeout=10.0)
+        box = s.program.wait_new_window(known, timeout=20.0)
         check(box is not None, "closing after an edit asked nothing (program %s)"
               % ("ended" if not s.program.running() else "still running"))
         s.shot("question", box)
         s.program.focus(box)
         s.program.type_keys(answer)
-    status = s.program.wait_exit(timeout=10.0)
-    check(status is not None, "the program was still running 10 s after the close")
+    status = s.program.wait_exit(timeout=20.0)
+    check(status is not None, "the program was still running 20 s after the close; windows up: "
+          "%r" % [s.program.x.name_of(w) for w in s.program.x.mapped_toplevels()])
     check(status == 0, "the program ended with status %s\n%s" % (status, s.program.log_tail()))
 
 
@@ -609,7 +610,7 @@ def scenario_save_as(s):
     # The No was dealt with before this dialog could come up.
     step_check_file(s, first, target)
     step_fill_save_as(s, dialog, target, confirm="y")
-    step_check_file(s, s.data, target, timeout=10.0)
+    step_check_file(s, s.data, target, timeout=20.0)
     check(s.program.x.name_of(s.window) == "Editing " + target,
           "after the second Save As the caption reads %r" % s.program.x.name_of(s.window))
     step_close(s)

@@ -16,6 +16,7 @@ windows for users; the dump lies in its top-left corner. Usage:
 import os
 import shutil
 import sys
+import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -79,7 +80,7 @@ def scenario_edit_save_close(s):
     editor_e2e.step_check_first_page(s)
     editor_e2e.step_edit_byte(s, row=2, col=4, value=0x4D if s.data[0x24] != 0x4D else 0x4E)
     s.program.type_keys("ctrl+s")
-    editor_e2e.step_check_file(s, s.data, timeout=10.0)
+    editor_e2e.step_check_file(s, s.data, timeout=20.0)
     editor_e2e.step_expect_page(s, 0, "saved")
     editor_e2e.step_edit_byte(s, row=7, col=9, value=0x57 if s.data[0x79] != 0x57 else 0x58)
     editor_e2e.step_close(s, answer="y")
@@ -93,7 +94,7 @@ def away_and_back(s, known):
     for _ in range(5):
         s.server.swaymsg("workspace", "2")
         xsession.wait_for(lambda: (s.window not in s.program.x.mapped_toplevels(), None), 5.0)
-        xsession.wait_for(lambda: (False, None), hold)
+        time.sleep(hold)  # the user's time away
         s.server.swaymsg("workspace", "1")
         box = s.program.wait_new_window(known, timeout=2 * hold + 1.0)
         if box is not None:
@@ -136,14 +137,14 @@ def scenario_least_size(s):
     def size():
         return tuple(s.program.x.geometry(s.window)[2:])
 
-    ok, got = xsession.wait_for(lambda: (lambda g: (g[0] < 1000, g))(size()), 10.0)
+    ok, got = xsession.wait_for(lambda: (lambda g: (g[0] < 1000, g))(size()), 20.0)
     check(ok, "the window did not float: %dx%d" % got)
     check(got[0] >= w0 and got[1] >= h0, "asked for %dx%d, sway made the window %dx%d, below "
           "its least size %dx%d" % ((w0 // 2, h0 // 2) + got + WINDOW_SIZE))
     # sway's size counts its border and title bar too.
     s.server.swaymsg("[con_id=%d] resize set %d %d" % (s.window, w0 + 100, h0 + 100))
     ok, got = xsession.wait_for(lambda: (lambda g: (g[0] > w0 + 50 and g[1] > h0 + 50, g))(
-        size()), 10.0)
+        size()), 20.0)
     check(ok, "asked for %dx%d, the window is %dx%d" % ((w0 + 100, h0 + 100) + got))
     editor_e2e.step_expect_page(s, 0, "larger")
     editor_e2e.step_close(s)

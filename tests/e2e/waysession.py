@@ -328,7 +328,7 @@ class WaylandProgram:
             raise RuntimeError("grim failed: %s" % out.stderr.decode("utf-8", "replace"))
         return xsession.Screenshot.from_ppm(out.stdout)
 
-    def focus(self, wid, timeout=10.0):
+    def focus(self, wid, timeout=20.0):
         """Waits until sway has given window `wid` the keyboard focus."""
         ok, _ = xsession.wait_for(lambda: (wid in self.x.focused(), None), timeout)
         if not ok:

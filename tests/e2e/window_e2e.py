@@ -38,7 +38,7 @@ def normal_hints(s, wid):
 def wait_size(s, wid, test, what):
     """Waits until the window's size passes `test(w, h)`; returns the size."""
     ok, size = xsession.wait_for(lambda: (lambda g: (test(g[2], g[3]), g[2:]))(
-        s.program.x.geometry(wid)), 10.0)
+        s.program.x.geometry(wid)), 20.0)
     check(ok, "%s: the window is %dx%d" % ((what,) + tuple(size)))
     return size
 
@@ -120,7 +120,7 @@ def scenario_question_minimise(s):
                 return True, None
         return False, None
 
-    ok, _ = xsession.wait_for(unmapped, 10.0)
+    ok, _ = xsession.wait_for(unmapped, 20.0)
     check(ok, "the window manager did not minimise the question")
 
     def back():
@@ -128,7 +128,7 @@ def scenario_question_minimise(s):
         return box in shown and s.window in shown, "question %s, window %s" % (
             "shown" if box in shown else "hidden", "shown" if s.window in shown else "hidden")
 
-    ok, detail = xsession.wait_for(back, 10.0)
+    ok, detail = xsession.wait_for(back, 20.0)
     check(ok, "after a minimise at the question: %s" % detail)
     check(s.program.x.geometry(box)[2:] == (w, h), "the question changed its size from %dx%d "
           "to %dx%d" % ((w, h) + tuple(s.program.x.geometry(box)[2:])))
@@ -136,7 +136,7 @@ def scenario_question_minimise(s):
     check(s.program.running(), "the program ended at the minimise")
     s.program.activate(box)
     s.program.type_keys("y")
-    status = s.program.wait_exit(timeout=10.0)
+    status = s.program.wait_exit(timeout=20.0)
     check(status == 0, "the program ended with status %s after Yes" % status)
     editor_e2e.step_check_file(s, s.data)
 

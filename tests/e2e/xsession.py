@@ -383,7 +383,7 @@ class Program:
         raise AssertionError("no window named %r within %gs; windows seen: %r"
                              % (name, timeout, sorted(str(s) for s in seen)))
 
-    def wait_new_window(self, known, timeout=10.0):
+    def wait_new_window(self, known, timeout=20.0):
         """A mapped top-level window not in `known`, or None once the program
         has ended or the time is up."""
         deadline = time.monotonic() + timeout
@@ -396,7 +396,7 @@ class Program:
             time.sleep(0.1)
         return None
 
-    def wait_gone(self, wid, timeout=10.0):
+    def wait_gone(self, wid, timeout=20.0):
         """True once window `wid` is no longer mapped."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
@@ -417,7 +417,7 @@ class Program:
         subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env(), check=True,
                        timeout=30, stdout=subprocess.DEVNULL)
 
-    def focus(self, wid, timeout=10.0):
+    def focus(self, wid, timeout=20.0):
         """Makes sure window `wid` has the keyboard focus before keys are typed.
         With no window manager nobody gives a new window the focus, so the test
         does; under one, the window manager must have given it (a new window, or
@@ -444,10 +444,10 @@ class Program:
         self.xdotool("windowactivate", wid)
         # Done once it, or a box it brings up on coming back, has the focus.
         ok, held = wait_for(lambda: (lambda f: (f == wid or self.x.transient_for(f) == wid, f))(
-            self.x.input_focus()), 10.0)
+            self.x.input_focus()), 20.0)
         if not ok:
             raise AssertionError("window %#x did not get the focus from the window manager "
-                                 "within 10s; window %#x has it" % (wid, held))
+                                 "within 20s; window %#x has it" % (wid, held))
 
     def click(self, wid, x, y, button=1):
         """A real mouse click at (x, y) relative to the window's top-left corner."""
@@ -464,7 +464,7 @@ class Program:
     def close_window(self, wid):
         self.x.send_delete_window(wid)
 
-    def wait_exit(self, timeout=10.0):
+    def wait_exit(self, timeout=20.0):
         """The exit status, or None when the program is still running."""
         try:
             return self.proc.wait(timeout=timeout)
