@@ -62,8 +62,13 @@ class Elsewhere:
         self.win = x.root.create_window(0, 0, 40, 40, 0, x.dpy.screen().root_depth,
                                         X.InputOutput, X.CopyFromParent,
                                         background_pixel=x.dpy.screen().white_pixel)
+        self.win.set_wm_name("Elsewhere")
         self.win.map()
         x.dpy.sync()
+        # Shown (under a window manager: framed) before the test notes which
+        # windows are up.
+        ok, _ = xsession.wait_for(lambda: (self.win.id in x.mapped_toplevels(), None), 20.0)
+        check(ok, "the other window did not come up")
 
     def come_back(self, s, away=1.0):
         """The focus goes to the other window for `away` seconds, then back to
