@@ -26,7 +26,9 @@ from Xlib import X, protocol  # noqa: E402
 
 # WM_NORMAL_HINTS flags (ICCCM 4.1.2.3).
 P_MIN_SIZE, P_MAX_SIZE = 16, 32
-ICONIC_STATE = 3  # WM_STATE and WM_CHANGE_STATE
+# _MOTIF_WM_HINTS: its flags word and the function bits.
+MWM_HINTS_FUNCTIONS = 1
+MWM_FUNC_ALL, MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = 1, 8, 16, 32
 
 
 def normal_hints(s, wid):
@@ -74,6 +76,19 @@ def scenario_minimum_size(s):
     editor_e2e.step_close(s)
 
 
+def motif_functions(s, wid):
+    """The functions _MOTIF_WM_HINTS asks for, as bits of their own (all of them
+    without the hint, or with MWM_FUNC_ALL: all but the ones named)."""
+    x = s.program.x
+    atom = x.atom("_MOTIF_WM_HINTS")
+    prop = x.window(wid).get_full_property(atom, atom)
+    every = MWM_FUNC_MINIMIZE | MWM_FUNC_MAXIMIZE | MWM_FUNC_CLOSE | 0x6
+    if prop is None or not prop.value[0] & MWM_HINTS_FUNCTIONS:
+        return every
+    functions = prop.value[1]
+    return every & ~functions if functions & MWM_FUNC_ALL else functions
+
+
 def allowed_actions(s, wid):
     x = s.program.x
     prop = x.window(wid).get_full_property(x.atom("_NET_WM_ALLOWED_ACTIONS"), X.AnyPropertyType)
@@ -98,6 +113,12 @@ def scenario_question_minimise(s):
     editor_e2e.step_edit_byte(s, row=4, col=7, value=0x2A if s.data[0x47] != 0x2A else 0x2B)
     box = questions_e2e.close_main_window(s)
     s.program.focus(box)
+    # The hints that metacity, kwin and most others follow (openbox does not).
+    functions = motif_functions(s, box)
+    for bit, what in ((MWM_FUNC_MINIMIZE, "minimise"), (MWM_FUNC_MAXIMIZE, "maximise"),
+                      (MWM_FUNC_CLOSE, "close")):
+        check(not functions & bit, "the question asks the window manager for %s (Motif "
+              "functions %#x)" % (what, functions))
     actions = allowed_actions(s, box)
     check(actions, "the window manager lists no allowed actions for the question")
     check(not actions & {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"},
