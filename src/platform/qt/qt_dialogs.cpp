@@ -4,11 +4,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QTimer>
 
 namespace bl {
 
@@ -94,19 +94,27 @@ protected:
     }
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
 
-private:
-    // After the window system's own handling of the state change, which Qt is
-    // still in the middle of.
-    void restoreLater() {
-        QTimer::singleShot(0, this, [this] {
+    bool event(QEvent* event) override {
+        if (event->type() == restoreType()) {
             for (QWidget* w : {parentWidget() != nullptr ? parentWidget()->window() : nullptr,
                                static_cast<QWidget*>(this)}) {
                 if (w != nullptr && w->isVisible() && (w->windowState() & Qt::WindowMinimized)) {
                     w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
                 }
             }
-        });
+            return true;
+        }
+        return QMessageBox::event(event);
     }
+
+private:
+    static QEvent::Type restoreType() {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    // After the window system's own handling of the state change, which Qt is
+    // still in the middle of.
+    void restoreLater() { QCoreApplication::postEvent(this, new QEvent(restoreType())); }
 };
 
 } // namespace
