@@ -130,6 +130,16 @@ def scenario_least_size(s):
     the window keeps its least size; made larger it grows."""
     editor_e2e.step_open(s, [s.path])
     editor_e2e.step_check_first_page(s)
+    # A click that repaints: the toolkit hands a size hint to the compositor with
+    # the next frame it commits, which the start-up frames may have gone before.
+    s.program.click(s.window, editor_e2e.AREA_X + editor_e2e.hex_cell_x(3) + 6,
+                    editor_e2e.AREA_Y + 6)
+    def selected(img):
+        return editor_e2e.highlighted_problems(img, "hex cell of the clicked byte",
+                                               editor_e2e.hex_cell_x(3), 0,
+                                               editor_e2e.HEX_CELL_W, editor=True)
+
+    s.wait_shot("selected", selected)
     w0, h0 = WINDOW_SIZE
     s.server.swaymsg("[con_id=%d] floating enable, resize set %d %d" % (s.window, w0 // 2,
                                                                           h0 // 2))
@@ -137,16 +147,18 @@ def scenario_least_size(s):
     def size():
         return tuple(s.program.x.geometry(s.window)[2:])
 
-    ok, got = xsession.wait_for(lambda: (lambda g: (g[0] < 1000, g))(size()), 20.0)
-    check(ok, "the window did not float: %dx%d" % got)
-    check(got[0] >= w0 and got[1] >= h0, "asked for %dx%d, sway made the window %dx%d, below "
-          "its least size %dx%d" % ((w0 // 2, h0 // 2) + got + WINDOW_SIZE))
+    # sway sizes the container as asked, then takes the size of the program's next
+    # frame: a program that keeps its least size answers with that.
+    ok, got = xsession.wait_for(lambda: (lambda g: (g[0] < 1000 and g[0] >= w0 and g[1] >= h0,
+                                                    g))(size()), 20.0)
+    check(ok, "asked for %dx%d, sway made the window %dx%d, not floating or below its least "
+          "size %dx%d" % ((w0 // 2, h0 // 2) + got + WINDOW_SIZE))
     # sway's size counts its border and title bar too.
     s.server.swaymsg("[con_id=%d] resize set %d %d" % (s.window, w0 + 100, h0 + 100))
     ok, got = xsession.wait_for(lambda: (lambda g: (g[0] > w0 + 50 and g[1] > h0 + 50, g))(
         size()), 20.0)
     check(ok, "asked for %dx%d, the window is %dx%d" % ((w0 + 100, h0 + 100) + got))
-    editor_e2e.step_expect_page(s, 0, "larger")
+    s.wait_shot("larger", selected)
     editor_e2e.step_close(s)
 
 
