@@ -47,7 +47,9 @@ def wait_box(s, known, title, label):
     deadline = time.monotonic() + 20.0
     while time.monotonic() < deadline:
         for wid in s.program.x.mapped_toplevels():
-            if wid not in known and s.program.x.name_of(wid) == title:
+            # Not a popup (a file dialog's completer), which bears the program's name.
+            if (wid not in known and s.program.x.name_of(wid) == title
+                    and not s.program.x.override_redirect(wid)):
                 s.shot(label, wid)
                 return wid
         check(s.program.running(), "the program ended instead of asking %r" % title)

@@ -32,11 +32,13 @@ def write_file(path, data):
 
 def wait_new_named(s, known, title, timeout=20.0):
     """A mapped top-level window named `title` that is not in `known` (other new
-    windows, such as a completer's popup coming and going, are passed over)."""
+    windows, such as a completer's popup coming and going, are passed over: a
+    popup bears the program's name too, but the window manager leaves it alone)."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         for wid in s.program.x.mapped_toplevels():
-            if wid not in known and s.program.x.name_of(wid) == title:
+            if (wid not in known and s.program.x.name_of(wid) == title
+                    and not s.program.x.override_redirect(wid)):
                 return wid
         time.sleep(0.1)
     return None

@@ -246,11 +246,12 @@ class XClient:
         return prop.value[0] if prop is not None and len(prop.value) else None
 
     def override_redirect(self, wid):
-        """Whether the window is one the window manager leaves alone (a menu)."""
+        """Whether the window is one the window manager leaves alone (a menu, a
+        completer's popup), or is gone."""
         try:
             return bool(self.window(wid).get_attributes().override_redirect)
         except error.BadWindow:
-            return False
+            return True
 
     def name_of(self, wid):
         win = self.dpy.create_resource_object("window", wid)
