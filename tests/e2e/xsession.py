@@ -407,17 +407,9 @@ class Program:
         return False
 
     def screenshot(self, wid):
-        # On a starved machine `import` was seen to hang now and then; a fresh one
-        # takes the picture.
-        for attempt in range(3):
-            try:
-                out = subprocess.run(["import", "-silent", "-window", hex(wid), "-depth", "8",
-                                      "ppm:-"], env=self.env(), stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, timeout=20, check=False)
-                break
-            except subprocess.TimeoutExpired:
-                if attempt == 2:
-                    raise
+        out = subprocess.run(["import", "-silent", "-window", hex(wid), "-depth", "8", "ppm:-"],
+                             env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             timeout=30, check=False)
         if out.returncode != 0:
             raise RuntimeError("import failed: %s" % out.stderr.decode("utf-8", "replace"))
         return Screenshot.from_ppm(out.stdout)
