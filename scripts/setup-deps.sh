@@ -23,6 +23,11 @@ packages=(
     python3            # runs the end-to-end test
     python3-xlib       # exact window names and WM_DELETE_WINDOW, from Python
     imagemagick        # `import`: a screenshot of one window
+    openbox            # the window manager the end-to-end tests also run under
+    sway               # Wayland compositor (headless) of the Wayland end-to-end run
+    qt6-wayland        # Qt's Wayland platform plugin, for that run
+    wtype              # real keys on Wayland (a virtual keyboard)
+    grim               # screenshots on Wayland (wlr-screencopy)
     dpkg-dev           # dpkg-shlibdeps: the Debian package's library dependencies (cpack)
     file               # finds the executables for cpack's dependency step
     desktop-file-utils # desktop-file-validate, run on the installed desktop entry

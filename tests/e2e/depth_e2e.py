@@ -144,7 +144,7 @@ class Session:
                 state["img"] = self.program.screenshot(window)
                 return editor_shown(state["img"], kind, col)
 
-            ok, detail = xsession.wait_for(attempt, 10.0)
+            ok, detail = xsession.wait_for(attempt, 20.0)
             label = "%s-%s-%02X" % (self.name, kind, value)
             state["img"].save_png(os.path.join(self.work, label + ".png"))
             check(ok, "depth %d, %s editor on byte %02X: %s" % (self.depth, kind, value, detail))
@@ -163,7 +163,7 @@ class Session:
             state["img"] = self.program.screenshot(window)
             return test(state["img"])
 
-        ok, detail = xsession.wait_for(attempt, 10.0)
+        ok, detail = xsession.wait_for(attempt, 20.0)
         state["img"].save_png(os.path.join(self.work, "%s-%s.png" % (self.name, label)))
         check(ok, "depth %d, %s: %s" % (self.depth, label, detail))
         return state["img"]

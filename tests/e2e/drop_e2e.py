@@ -32,7 +32,8 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xsession  # noqa: E402
 from editor_e2e import (AREA_X, AREA_Y, CELL_H, Failure, SCROLL_BAR_X, check,  # noqa: E402
-                        hex_cell_x, highlighted_problems, sample_bytes, HEX_CELL_W)
+                        hex_cell_x, highlighted_problems, sample_bytes, take_desktop_option,
+                        HEX_CELL_W)
 from Xlib import X, Xatom, protocol  # noqa: E402
 
 XDND_VERSION = 5
@@ -79,7 +80,7 @@ class DragSource:
         ev.requestor.send_event(notify, event_mask=X.NoEventMask)
         self.dpy.flush()
 
-    def wait_message(self, kind, timeout=10.0):
+    def wait_message(self, kind, timeout=20.0):
         """The data of the next client message `kind`, serving data requests
         meanwhile; None when none comes in time."""
         deadline = time.monotonic() + timeout
@@ -158,7 +159,7 @@ class Session:
         at = win.translate_coords(self.program.x.root, 0, 0)
         return -at.x + x, -at.y + y
 
-    def wait_caption(self, caption, timeout=10.0):
+    def wait_caption(self, caption, timeout=20.0):
         ok, seen = xsession.wait_for(
             lambda: (lambda n: (n == caption, n))(self.program.x.name_of(self.window)), timeout)
         check(ok, "caption %r, expected %r" % (seen, caption))
@@ -182,7 +183,7 @@ class Session:
         self.program.click(self.window, x, y)
         ok, problems = xsession.wait_for(lambda: (lambda p: (not p, p))(highlighted_problems(
             self.program.screenshot(self.window), "hex editor", hex_cell_x(col), row,
-            HEX_CELL_W, editor=True)), 10)
+            HEX_CELL_W, editor=True)), 20)
         check(ok, "the hex editor did not open: %s" % problems)
         # The user holds Shift, which tells the window the source proposes Move.
         self.program.xdotool("keydown", "shift")
@@ -207,7 +208,10 @@ class Session:
                                      [self.files[b"first.bin"]], ["XdndActionMove"])
         check(not status[1] & 1, "a drag that offers only Move was accepted as %s"
               % self.source.action_name(status[4]))
-        time.sleep(0.5)
+        # A second drag that is only moved about, then left: its answer comes after
+        # the program has dealt with everything of the first one.
+        self.source.drag(self.window, self.root_xy(200, 150), [self.files[b"first.bin"]],
+                         ["XdndActionMove"])
         self.wait_caption(self.caption_of(b"second file.bin"), timeout=0)
         print("PASS: a source offering only Move is refused")
 
@@ -229,7 +233,12 @@ def main(argv):
     if not args:
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    for tool in ("Xvfb", "xdotool", "import"):
+    try:
+        take_desktop_option(argv)
+    except RuntimeError as exc:
+        print("FAIL: %s" % exc)
+        return 2
+    for tool in ("Xvfb", "xdotool", "import") + xsession.desktop_tools():
         if shutil.which(tool) is None:
             print("FAIL: %s is missing; run scripts/setup-deps.sh" % tool)
             return 1

@@ -5,10 +5,11 @@ Each scenario starts the program on a file in a folder whose path holds blanks,
 drives it with the real mouse and keyboard (xdotool) and checks screenshots by
 their pixels and the file by its bytes. Usage:
 
-    editor_e2e.py PATH/TO/byteloom [--keep] [SCENARIO ...]
+    editor_e2e.py PATH/TO/byteloom [--keep] [--desktop=bare|openbox] [SCENARIO ...]
 
 --keep leaves the work folder (screenshots, logs) behind even on success; on a
-failure it is always kept and named.
+failure it is always kept and named. --desktop chooses the window manager: none
+(bare, the default) or openbox.
 """
 
 import os
@@ -162,7 +163,7 @@ class Session:
         img.save_png(os.path.join(self.work, "%s-%02d-%s.png" % (self.name, self.shots, label)))
         return img
 
-    def wait_shot(self, label, test, timeout=10.0):
+    def wait_shot(self, label, test, timeout=20.0):
         """Takes screenshots until `test(img)` returns no complaints; fails with
         the last complaints otherwise."""
         state = {}
@@ -392,7 +393,7 @@ def step_menu(s, item):
     index = MENU_ITEMS.index(item)
     known = set(s.program.x.mapped_toplevels())
     s.program.click(s.window, AREA_X + hex_cell_x(8) + 6, AREA_Y + CELL_H * 20 + 6, button=3)
-    menu = s.program.wait_new_window(known, timeout=10.0)
+    menu = s.program.wait_new_window(known, timeout=20.0)
     check(menu is not None, "a right click on the dump showed no menu")
     s.program.type_keys(*(["Down"] * (index + 1)))
 
@@ -405,7 +406,7 @@ def step_menu(s, item):
         return at == index, "item %d of the menu is highlighted, wanted %d (%s)" % (
             at, index, item)
 
-    ok, detail = xsession.wait_for(on_item, 5.0)
+    ok, detail = xsession.wait_for(on_item, 20.0)
     s.shot("menu", menu)
     check(ok, detail)
     s.program.type_keys("Return")
@@ -465,7 +466,7 @@ def step_edit_char(s, row, col, char):
 def step_jump(s, text, first_offset):
     """JumpTo Offset from the menu; types `text` into the input box."""
     step_menu(s, "JumpTo Offset")
-    box = s.program.wait_window("Byteloom", timeout=10.0)
+    box = s.program.wait_window("Byteloom", timeout=20.0)
     s.program.focus(box)
     s.shot("jump-box", box)
     s.program.type_text(text)
@@ -476,7 +477,7 @@ def step_jump(s, text, first_offset):
 def step_open_save_as(s):
     """Save As from the menu; the file dialog it brings up."""
     step_menu(s, "Save As")
-    dialog = s.program.wait_window("Save File As", timeout=15.0)
+    dialog = s.program.wait_window("Save File As", timeout=20.0)
     s.program.focus(dialog)
     s.shot("save-as", dialog)
     return dialog
@@ -492,9 +493,9 @@ def step_fill_save_as(s, dialog, typed, confirm=None):
     if confirm is None:
         # Set once the file is written; an unexpected box would keep it back.
         target = typed if typed.endswith(".bin") else typed + ".bin"
-        s.program.wait_window("Editing " + target, timeout=10.0)
+        s.program.wait_window("Editing " + target, timeout=20.0)
         return
-    box = s.program.wait_window("Confirm Overwrite", timeout=10.0)
+    box = s.program.wait_window("Confirm Overwrite", timeout=20.0)
     s.shot("confirm", box)
     s.program.focus(box)
     s.program.type_keys(confirm)
@@ -506,14 +507,15 @@ def step_close(s, answer=None):
     known = set(s.program.x.mapped_toplevels())
     s.program.close_window(s.window)
     if answer is not None:
-        box = s.program.wait_new_window(known, timeout=10.0)
+        box = s.program.wait_new_window(known, timeout=20.0)
         check(box is not None, "closing after an edit asked nothing (program %s)"
               % ("ended" if not s.program.running() else "still running"))
         s.shot("question", box)
         s.program.focus(box)
         s.program.type_keys(answer)
-    status = s.program.wait_exit(timeout=10.0)
-    check(status is not None, "the program was still running 10 s after the close")
+    status = s.program.wait_exit(timeout=20.0)
+    check(status is not None, "the program was still running 20 s after the close; windows up: "
+          "%r" % [s.program.x.name_of(w) for w in s.program.x.mapped_toplevels()])
     check(status == 0, "the program ended with status %s\n%s" % (status, s.program.log_tail()))
 
 
@@ -608,7 +610,7 @@ def scenario_save_as(s):
     # The No was dealt with before this dialog could come up.
     step_check_file(s, first, target)
     step_fill_save_as(s, dialog, target, confirm="y")
-    step_check_file(s, s.data, target, timeout=10.0)
+    step_check_file(s, s.data, target, timeout=20.0)
     check(s.program.x.name_of(s.window) == "Editing " + target,
           "after the second Save As the caption reads %r" % s.program.x.name_of(s.window))
     step_close(s)
@@ -624,22 +626,41 @@ SCENARIOS = {
 }
 
 
+def take_desktop_option(argv):
+    """Applies --desktop=NAME (bare or openbox) as BYTELOOM_E2E_DESKTOP, which
+    xsession reads, and checks the name; returns the desktop."""
+    for a in argv[1:]:
+        if a.startswith("--desktop="):
+            os.environ["BYTELOOM_E2E_DESKTOP"] = a.split("=", 1)[1]
+    return xsession.desktop()
+
+
 def run_scenarios(argv, doc, scenarios, label, tools=(), new_session=None, run=None,
-                  prepare=None):
+                  prepare=None, desktop=None):
     """The command line of every end-to-end script: PATH/TO/byteloom [--keep]
-    [SCENARIO ...]. Runs each chosen scenario in a session of its own (a private
-    Xvfb, the program), reports every one, and keeps the screenshots and logs when
-    one fails or --keep is given. `new_session(binary, work, name)` makes the
-    session (a Session by default), `run(s, name)` runs a scenario (by default
-    scenarios[name](s)), `prepare(work)` readies the work folder."""
+    [--desktop=bare|openbox] [SCENARIO ...]. Runs each chosen scenario in a
+    session of its own (a private Xvfb, under the chosen desktop's window manager,
+    the program), reports every one, and keeps the screenshots and logs when one
+    fails or --keep is given. `new_session(binary, work, name)` makes the session
+    (a Session by default), `run(s, name)` runs a scenario (by default
+    scenarios[name](s)), `prepare(work)` readies the work folder. The desktop
+    also comes from BYTELOOM_E2E_DESKTOP; `desktop` names another one, which the
+    sessions bring up themselves (Wayland)."""
     args = [a for a in argv[1:] if not a.startswith("--")]
     keep = "--keep" in argv
     if not args:
         print(doc.strip(), file=sys.stderr)
         return 2
+    try:
+        desktop = desktop or take_desktop_option(argv)
+    except RuntimeError as exc:
+        print("FAIL: %s" % exc)
+        return 2
     binary = os.path.abspath(args[0])
     chosen = args[1:] or list(scenarios)
-    for tool in ("Xvfb", "xdotool", "import") + tuple(tools):
+    x_tools = ("Xvfb", "xdotool", "import") + xsession.desktop_tools() if desktop in \
+        xsession.DESKTOPS else ()
+    for tool in x_tools + tuple(tools):
         if shutil.which(tool) is None:
             print("FAIL: %s is missing; run scripts/setup-deps.sh" % tool)
             return 1
@@ -675,7 +696,7 @@ def run_scenarios(argv, doc, scenarios, label, tools=(), new_session=None, run=N
             print("screenshots and logs: %s" % work)
         else:
             shutil.rmtree(work, ignore_errors=True)
-    print("%d passed, %d failed" % (passed, failed))
+    print("%d passed, %d failed (desktop: %s)" % (passed, failed, desktop))
     return 1 if failed else 0
 
 

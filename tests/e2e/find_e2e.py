@@ -41,7 +41,7 @@ def key_opens(s, keys, what):
     """Presses `keys`; a box named as the program must come up. Returns its id."""
     known = set(s.program.x.mapped_toplevels())
     s.program.type_keys(*keys)
-    wid = s.program.wait_new_window(known, timeout=10.0)
+    wid = s.program.wait_new_window(known, timeout=20.0)
     check(wid is not None, "%s brought up no window (%s)" % (" ".join(keys), what))
     name = s.program.x.name_of(wid)
     check(name == "Byteloom", "%s brought up %r (%s)" % (" ".join(keys), name, what))
@@ -77,7 +77,7 @@ def ask_refused(s, typed, label):
     s.program.type_text(typed)
     s.program.type_keys("Return")
     check(s.program.wait_gone(box), "the Find box stayed up after Return")
-    message = s.program.wait_new_window(known - {box}, timeout=10.0)
+    message = s.program.wait_new_window(known - {box}, timeout=20.0)
     check(message is not None, "%r brought up no message" % typed)
     s.shot(label, message)
     escape_closes(s, message, "the message about %r" % typed)
@@ -157,7 +157,7 @@ def scenario_find(s):
     s.program.type_text("\"MZ\" 90")
     s.program.type_keys("Return")
     check(s.program.wait_gone(box), "the Find box stayed up after Return")
-    note = s.program.wait_new_window(known - {box}, timeout=10.0)
+    note = s.program.wait_new_window(known - {box}, timeout=20.0)
     check(note is not None, "going round the end brought up no note")
     escape_closes(s, note, "the note about going round the end")
     expect_hit(s, HITS[0], "asked-again")
@@ -166,7 +166,7 @@ def scenario_find(s):
     s.program.type_keys("4", "1")
     data[HITS[0]] = 0x41
     s.program.type_keys("ctrl+s")
-    e2e.step_check_file(s, data, timeout=5.0)
+    e2e.step_check_file(s, data, timeout=20.0)
     e2e.step_close(s)
     e2e.step_check_file(s, data)
 

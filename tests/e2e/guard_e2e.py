@@ -19,6 +19,7 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import editor_e2e  # noqa: E402
 import questions_e2e  # noqa: E402
+import shortcuts_e2e  # noqa: E402
 import xsession  # noqa: E402
 from editor_e2e import check  # noqa: E402
 from Xlib import X  # noqa: E402
@@ -61,17 +62,39 @@ class Elsewhere:
         self.win = x.root.create_window(0, 0, 40, 40, 0, x.dpy.screen().root_depth,
                                         X.InputOutput, X.CopyFromParent,
                                         background_pixel=x.dpy.screen().white_pixel)
+        self.win.set_wm_name("Elsewhere")
         self.win.map()
         x.dpy.sync()
+        # Shown (under a window manager: framed) before the test notes which
+        # windows are up.
+        ok, _ = xsession.wait_for(lambda: (self.win.id in x.mapped_toplevels(), None), 20.0)
+        check(ok, "the other window did not come up")
 
-    def come_back(self, s):
-        """The focus goes to the other window, then back to the program's."""
+    def come_back(self, s, away=1.0):
+        """The focus goes to the other window for `away` seconds, then back to
+        the program's."""
         ok, _ = xsession.wait_for(lambda: (self.win.get_attributes().map_state == X.IsViewable,
-                                           None), 5.0)
+                                           None), 20.0)
         check(ok, "the other window was not mapped")
-        s.program.focus(self.win.id)
-        time.sleep(1.0)  # long enough for the program to take its window as inactive
-        s.program.focus(s.window)
+        s.program.activate(self.win.id)
+        # The toolkit takes its window as inactive a while after the focus left (it
+        # waits for the focus to come back at once); nothing outside shows when.
+        time.sleep(away)
+        s.program.activate(s.window)
+
+    def come_back_asked(self, s, known, title):
+        """Away and back until the program brings up box `title` (a busy machine
+        may take long to see the window go: the time away doubles each round)."""
+        away = 0.5
+        while True:
+            self.come_back(s, away)
+            box = shortcuts_e2e.wait_new_named(s, known, title, timeout=3.0 + away)
+            if box is not None or away >= 8.0:
+                break
+            away *= 2
+        check(box is not None, "coming back to the window brought up no %r box" % title)
+        s.shot("load-again", box)
+        return box
 
 
 def no_new_box(s, known, seconds=2.0):
@@ -114,8 +137,7 @@ def scenario_save_no_keeps_theirs(s):
     s.program.focus(box)
     s.program.type_keys("n")
     questions_e2e.wait_gone(s, box, "the question")
-    time.sleep(1.0)
-    editor_e2e.step_check_file(s, theirs)
+    # Nothing written after No either: once the program has ended, all it wrote is there.
     editor_e2e.step_close(s, answer="n")
     editor_e2e.step_check_file(s, theirs)
 
@@ -128,7 +150,7 @@ def scenario_save_yes_writes_ours(s):
     box = save_changes_asks(s, key="ctrl+s")
     s.program.focus(box)
     s.program.type_keys("y")
-    editor_e2e.step_check_file(s, s.data, timeout=10.0)
+    editor_e2e.step_check_file(s, s.data, timeout=20.0)
     questions_e2e.wait_gone(s, box, "the question")
     # Saved: the page shows no highlight, and the window closes without a question.
     s.program.focus(s.window)
@@ -148,8 +170,7 @@ def scenario_activation_reloads(s):
     theirs = other_bytes(len(s.data), 3)
     rewrite_in_place(s.path, theirs)
     known = set(s.program.x.mapped_toplevels())
-    elsewhere.come_back(s)
-    box = questions_e2e.wait_box(s, known, "Byteloom", "load-again")
+    box = elsewhere.come_back_asked(s, known, "Byteloom")
     s.program.focus(box)
     s.program.type_keys("y")
     questions_e2e.wait_gone(s, box, "the question")
@@ -172,8 +193,7 @@ def scenario_activation_declined(s):
     theirs = other_bytes(len(s.data), 4)
     replace_by_rename(s.path, theirs)
     known = set(s.program.x.mapped_toplevels())
-    elsewhere.come_back(s)
-    box = questions_e2e.wait_box(s, known, "Byteloom", "load-again")
+    box = elsewhere.come_back_asked(s, known, "Byteloom")
     s.program.focus(box)
     s.program.type_keys("n")
     questions_e2e.wait_gone(s, box, "the question")

@@ -44,10 +44,12 @@ def offers_close(s, wid):
 
 def wait_box(s, known, title, label):
     """The new top-level window `title` that the last step brought up."""
-    deadline = time.monotonic() + 10.0
+    deadline = time.monotonic() + 20.0
     while time.monotonic() < deadline:
         for wid in s.program.x.mapped_toplevels():
-            if wid not in known and s.program.x.name_of(wid) == title:
+            # Not a popup (a file dialog's completer), which bears the program's name.
+            if (wid not in known and s.program.x.name_of(wid) == title
+                    and not s.program.x.override_redirect(wid)):
                 s.shot(label, wid)
                 return wid
         check(s.program.running(), "the program ended instead of asking %r" % title)
@@ -56,10 +58,26 @@ def wait_box(s, known, title, label):
 
 
 def check_still_asking(s, box, what):
-    """After `what`, the box must still be up and the program still running."""
-    time.sleep(1.0)  # long enough for a close or an answer to go through
+    """After `what`, the box must still be up and the program still running.
+    Tab, typed after it, moves the box's focus to its other button: once the
+    picture shows that (or the box or the program is gone), the program has
+    dealt with `what`, which came first."""
+    before = s.program.screenshot(box).rgb
+    s.program.focus(box)
+    s.program.type_keys("Tab")
+
+    def dealt_with():
+        if not s.program.running() or box not in s.program.x.mapped_toplevels():
+            return True, None
+        try:
+            return s.program.screenshot(box).rgb != before, None
+        except RuntimeError:  # gone while the picture was taken
+            return True, None
+
+    ok, _ = xsession.wait_for(dealt_with, 20.0)
     check(s.program.running(), "the program ended after %s at the question" % what)
     check(box in s.program.x.mapped_toplevels(), "the question went away after %s" % what)
+    check(ok, "Tab after %s did not move the focus in the question" % what)
     s.shot("after-" + what.replace(" ", "-"), box)
 
 
@@ -74,7 +92,7 @@ def refuse_escape_and_close(s, box):
 
 
 def wait_gone(s, wid, what):
-    ok, _ = xsession.wait_for(lambda: (wid not in s.program.x.mapped_toplevels(), None), 10.0)
+    ok, _ = xsession.wait_for(lambda: (wid not in s.program.x.mapped_toplevels(), None), 20.0)
     check(ok, "%s stayed on screen" % what)
 
 
@@ -85,8 +103,8 @@ def close_main_window(s):
 
 
 def expect_exit(s):
-    status = s.program.wait_exit(timeout=10.0)
-    check(status is not None, "the program was still running 10 s after the answer")
+    status = s.program.wait_exit(timeout=20.0)
+    check(status is not None, "the program was still running 20 s after the answer")
     check(status == 0, "the program ended with status %s\n%s" % (status, s.program.log_tail()))
 
 
@@ -161,7 +179,7 @@ def scenario_failed_save_offers_save_as(s):
         s.program.focus(message)
         s.program.type_keys("Return")
         wait_gone(s, message, "the %s message" % label)
-    dialog = s.program.wait_window("Save File As", timeout=10.0)
+    dialog = s.program.wait_window("Save File As", timeout=20.0)
     s.program.focus(dialog)
     elsewhere = os.path.join(s.work, s.name + " saved elsewhere.bin")
     s.program.type_text(elsewhere)

@@ -30,13 +30,15 @@ def write_file(path, data):
         f.write(data)
 
 
-def wait_new_named(s, known, title, timeout=10.0):
+def wait_new_named(s, known, title, timeout=20.0):
     """A mapped top-level window named `title` that is not in `known` (other new
-    windows, such as a completer's popup coming and going, are passed over)."""
+    windows, such as a completer's popup coming and going, are passed over: a
+    popup bears the program's name too, but the window manager leaves it alone)."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         for wid in s.program.x.mapped_toplevels():
-            if wid not in known and s.program.x.name_of(wid) == title:
+            if (wid not in known and s.program.x.name_of(wid) == title
+                    and not s.program.x.override_redirect(wid)):
                 return wid
         time.sleep(0.1)
     return None
@@ -48,7 +50,7 @@ def step_key_opens(s, keys, what, title=None):
     known = set(s.program.x.mapped_toplevels())
     s.program.type_keys(*keys)
     if title is None:
-        wid = s.program.wait_new_window(known, timeout=10.0)
+        wid = s.program.wait_new_window(known, timeout=20.0)
     else:
         wid = wait_new_named(s, known, title)
     check(wid is not None, "%s brought up no window%s (%s)"
@@ -110,7 +112,7 @@ def measure_menu(s):
     """The right-click menu's height, to know the window's menu by."""
     known = set(s.program.x.mapped_toplevels())
     s.program.click(s.window, AREA_X + e2e.hex_cell_x(8) + 6, AREA_Y + CELL_H * 20 + 6, button=3)
-    menu = s.program.wait_new_window(known, timeout=10.0)
+    menu = s.program.wait_new_window(known, timeout=20.0)
     check(menu is not None, "a right click on the dump showed no menu")
     s.menu_height = s.program.x.geometry(menu)[3]
     step_escape_closes(s, menu, "the right-click menu")
@@ -135,7 +137,7 @@ def scenario_open(s):
     s.shot("open-dialog", dialog)
     s.program.type_text(s.path)
     s.program.type_keys("Return")
-    s.program.wait_window("Editing " + s.path, timeout=10.0)
+    s.program.wait_window("Editing " + s.path, timeout=20.0)
     e2e.step_check_first_page(s)
 
     # An edit, then another file: the question comes after the dialog.
@@ -150,7 +152,7 @@ def scenario_open(s):
     s.shot("question", question)
     s.program.focus(question)
     s.program.type_keys("n")
-    s.program.wait_window("Editing " + other, timeout=10.0)
+    s.program.wait_window("Editing " + other, timeout=20.0)
     s.program.focus(s.window)
     s.data = other_data
     e2e.step_expect_page(s, 0, "other-file")
@@ -177,7 +179,7 @@ def scenario_keys(s):
     # The hex editor, after an entry: Ctrl+S writes it.
     e2e.step_edit_byte(s, 0, 3, 0x4F if s.data[3] != 0x4F else 0x50)  # the editor moves to byte 4
     s.program.type_keys("ctrl+s")
-    e2e.step_check_file(s, s.data, timeout=5.0)
+    e2e.step_check_file(s, s.data, timeout=20.0)
     step_menu_key(s, "shift+F10", below_hex_cell(0, 4), "menu-shift-f10")
     step_menu_key(s, "Menu", below_hex_cell(0, 4), "menu-key")
     dialog = step_key_opens(s, ["ctrl+shift+s"], "the save dialog", "Save File As")

@@ -122,7 +122,7 @@ def scenario_undo(s):
 
     # Ctrl+S writes both; the page shows no mark.
     s.program.type_keys("ctrl+s")
-    e2e.step_check_file(s, s.data, timeout=5.0)
+    e2e.step_check_file(s, s.data, timeout=20.0)
     e2e.step_expect_page(s, 0, "saved")
     saved = bytes(s.data)
 

@@ -1,9 +1,14 @@
-"""Plumbing for driving a real X11 program: a private Xvfb server, the program
-under test, window lookup, screenshots, real mouse and keyboard input through
-xdotool, and closing a window the way a window manager would.
+"""Plumbing for driving a real X11 program: a private Xvfb server, optionally
+with a real window manager (openbox) on it, the program under test, window
+lookup, screenshots, real mouse and keyboard input through xdotool, and closing
+a window the way a window manager would.
 
-Only the Python standard library, python3-xlib, xdotool, Xvfb and ImageMagick's
-`import` are used.
+The desktop comes from BYTELOOM_E2E_DESKTOP: "bare" (the default: no window
+manager, so the test hands out the keyboard focus itself) or "openbox" (the
+window manager places, decorates and focuses the windows, as for users).
+
+Only the Python standard library, python3-xlib, xdotool, Xvfb, ImageMagick's
+`import` and, for that desktop, openbox are used.
 """
 
 import ctypes
@@ -18,6 +23,22 @@ import zlib
 from Xlib import X, Xatom, display, error, protocol
 
 _PR_SET_PDEATHSIG = 1
+
+DESKTOPS = ("bare", "openbox")
+
+
+def desktop():
+    """The desktop the tests run on, from BYTELOOM_E2E_DESKTOP."""
+    name = os.environ.get("BYTELOOM_E2E_DESKTOP") or "bare"
+    if name not in DESKTOPS:
+        raise RuntimeError("BYTELOOM_E2E_DESKTOP=%r: expected one of %s"
+                           % (name, ", ".join(DESKTOPS)))
+    return name
+
+
+def desktop_tools():
+    """The programs the chosen desktop needs besides the X server."""
+    return ("openbox",) if desktop() == "openbox" else ()
 
 
 def _die_with_parent():
@@ -42,14 +63,22 @@ def stop_process(proc, grace=3.0):
 
 
 class XvfbServer:
-    """A private Xvfb on the first free display number (found by -displayfd)."""
+    """A private Xvfb on the first free display number (found by -displayfd),
+    with the desktop's window manager running on it once start() returns."""
 
-    def __init__(self, log_path, screen="1280x1024x24", dpi=96):
+    def __init__(self, log_path, screen="1280x1024x24", dpi=96, window_manager=None):
         self.log_path = log_path
         self.screen = screen
         self.dpi = dpi
+        self.window_manager = window_manager or desktop()
         self.proc = None
+        self.wm_proc = None
         self.display_name = None
+
+    @property
+    def managed(self):
+        """Whether a window manager places and focuses the windows."""
+        return self.window_manager != "bare"
 
     def start(self, timeout=20.0):
         read_fd, write_fd = os.pipe()
@@ -75,9 +104,33 @@ class XvfbServer:
         finally:
             os.close(read_fd)
         self.display_name = ":" + text.decode().strip()
+        if self.window_manager == "openbox":
+            self._start_openbox(timeout)
         return self
 
+    def _start_openbox(self, timeout):
+        # Debian's own configuration (/etc/xdg/openbox), none of the user's.
+        home = self.log_path + ".openbox"
+        env = dict(os.environ, DISPLAY=self.display_name)
+        for var in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"):
+            env[var] = os.path.join(home, var.lower())
+            os.makedirs(env[var], exist_ok=True)
+        with open(self.log_path + ".openbox.log", "wb") as log:
+            self.wm_proc = subprocess.Popen(
+                ["openbox", "--sm-disable"], env=env, stdin=subprocess.DEVNULL, stdout=log,
+                stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
+        # Running once it names itself on the root window.
+        x = XClient(self.display_name)
+        try:
+            ok, _ = wait_for(lambda: (x.window_manager_name() == "Openbox", None), timeout)
+        finally:
+            x.close()
+        if not ok:
+            raise RuntimeError("openbox did not take the screen within %gs; see %s.openbox.log"
+                               % (timeout, self.log_path))
+
     def stop(self):
+        stop_process(self.wm_proc)
         stop_process(self.proc)
 
 
@@ -164,6 +217,42 @@ class XClient:
     def close(self):
         self.dpy.close()
 
+    def atom(self, name):
+        return self.dpy.intern_atom(name)
+
+    def window(self, wid):
+        return self.dpy.create_resource_object("window", wid)
+
+    def window_manager_name(self):
+        """The name the running window manager gives itself, or None."""
+        prop = self.root.get_full_property(self.atom("_NET_SUPPORTING_WM_CHECK"), Xatom.WINDOW)
+        if prop is None or not len(prop.value):
+            return None
+        return self.name_of(prop.value[0])
+
+    def input_focus(self):
+        """The window holding the keyboard focus (X.PointerRoot or X.NONE as such)."""
+        focus = self.dpy.get_input_focus().focus
+        return focus if isinstance(focus, int) else focus.id
+
+    def transient_for(self, wid):
+        """The window that `wid` is a box of (WM_TRANSIENT_FOR), or None."""
+        if wid in (X.NONE, X.PointerRoot):
+            return None
+        try:
+            prop = self.window(wid).get_full_property(Xatom.WM_TRANSIENT_FOR, Xatom.WINDOW)
+        except error.BadWindow:
+            return None
+        return prop.value[0] if prop is not None and len(prop.value) else None
+
+    def override_redirect(self, wid):
+        """Whether the window is one the window manager leaves alone (a menu, a
+        completer's popup), or is gone."""
+        try:
+            return bool(self.window(wid).get_attributes().override_redirect)
+        except error.BadWindow:
+            return True
+
     def name_of(self, wid):
         win = self.dpy.create_resource_object("window", wid)
         try:
@@ -179,13 +268,36 @@ class XClient:
             pass
         return None
 
+    def _client_in(self, win):
+        """The program's window inside a window manager's frame (the one with
+        WM_STATE, as xprop and xwininfo find it), or None; None too while it is
+        not viewable, as when the frame is about to go."""
+        wm_state = self.atom("WM_STATE")
+        todo = [win]
+        while todo:
+            w = todo.pop(0)
+            if w.get_full_property(wm_state, X.AnyPropertyType) is not None:
+                return w if w.get_attributes().map_state == X.IsViewable else None
+            todo.extend(w.query_tree().children)
+        return None
+
     def mapped_toplevels(self):
-        """Ids of the viewable children of the root window. With no window
-        manager these are the programs' own top-level windows."""
+        """Ids of the programs' viewable top-level windows, bottom to top: the
+        viewable children of the root window, or under a window manager the
+        windows its frames hold, with the menus it leaves alone."""
         found = []
         for win in self.root.query_tree().children:
             try:
-                if win.get_attributes().map_state == X.IsViewable:
+                attrs = win.get_attributes()
+                if attrs.map_state != X.IsViewable:
+                    continue
+                if attrs.override_redirect:
+                    found.append(win.id)
+                    continue
+                client = self._client_in(win)
+                if client is not None:
+                    found.append(client.id)
+                elif self.window_manager_name() is None:
                     found.append(win.id)
             except error.BadWindow:
                 pass
@@ -274,7 +386,7 @@ class Program:
         raise AssertionError("no window named %r within %gs; windows seen: %r"
                              % (name, timeout, sorted(str(s) for s in seen)))
 
-    def wait_new_window(self, known, timeout=10.0):
+    def wait_new_window(self, known, timeout=20.0):
         """A mapped top-level window not in `known`, or None once the program
         has ended or the time is up."""
         deadline = time.monotonic() + timeout
@@ -287,7 +399,7 @@ class Program:
             time.sleep(0.1)
         return None
 
-    def wait_gone(self, wid, timeout=10.0):
+    def wait_gone(self, wid, timeout=20.0):
         """True once window `wid` is no longer mapped."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
@@ -308,9 +420,37 @@ class Program:
         subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env(), check=True,
                        timeout=30, stdout=subprocess.DEVNULL)
 
-    def focus(self, wid):
-        # With no window manager nobody gives a new window the keyboard focus.
-        self.xdotool("windowfocus", "--sync", wid)
+    def focus(self, wid, timeout=20.0):
+        """Makes sure window `wid` has the keyboard focus before keys are typed.
+        With no window manager nobody gives a new window the focus, so the test
+        does; under one, the window manager must have given it (a new window, or
+        the window left when a box closes), and this waits for it. A menu holds
+        the keyboard by its grab, whoever has the focus."""
+        if not self.server.managed:
+            self.xdotool("windowfocus", "--sync", wid)
+            return
+        if self.x.override_redirect(wid):
+            return
+        ok, held = wait_for(lambda: (lambda f: (f == wid, f))(self.x.input_focus()), timeout)
+        if not ok:
+            raise AssertionError("the window manager did not give window %#x (%r) the focus "
+                                 "within %gs; window %#x (%r) has it"
+                                 % (wid, self.x.name_of(wid), timeout, held,
+                                    self.x.name_of(held) if held > 1 else None))
+
+    def activate(self, wid):
+        """The user switches to window `wid` (through the window manager, when
+        there is one, as a click on it or Alt+Tab does)."""
+        if not self.server.managed:
+            self.xdotool("windowfocus", "--sync", wid)
+            return
+        self.xdotool("windowactivate", wid)
+        # Done once it, or a box it brings up on coming back, has the focus.
+        ok, held = wait_for(lambda: (lambda f: (f == wid or self.x.transient_for(f) == wid, f))(
+            self.x.input_focus()), 20.0)
+        if not ok:
+            raise AssertionError("window %#x did not get the focus from the window manager "
+                                 "within 20s; window %#x has it" % (wid, held))
 
     def click(self, wid, x, y, button=1):
         """A real mouse click at (x, y) relative to the window's top-left corner."""
@@ -327,7 +467,7 @@ class Program:
     def close_window(self, wid):
         self.x.send_delete_window(wid)
 
-    def wait_exit(self, timeout=10.0):
+    def wait_exit(self, timeout=20.0):
         """The exit status, or None when the program is still running."""
         try:
             return self.proc.wait(timeout=timeout)

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -51,19 +52,38 @@ QMessageBox::Icon iconOf(int buttonsAndIcon) {
 // A Yes/No question is left only through its Yes or its No button, as on the
 // platform whose questions these are: Escape, the window's close button (or
 // Alt+F4) and any other way of rejecting the box do nothing, and the window
-// system is asked not to show a close button.
+// system is asked for a title bar without buttons. A window manager that shows a
+// minimise button all the same (openbox) hides the question, and the window behind
+// it, from the user: the two come back at once.
 class QuestionBox : public QMessageBox {
 public:
     QuestionBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
                 QWidget* parent)
         : QMessageBox(icon, title, text, buttons, parent) {
-        setWindowFlags((windowFlags() & ~(Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint)) |
+        setWindowFlags((windowFlags() & ~(Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint |
+                                          Qt::WindowMinMaxButtonsHint)) |
                        Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        if (parent != nullptr) {
+            parent->window()->installEventFilter(this);
+        }
     }
 
     void reject() override {}
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowStateChange) {
+            restoreLater();
+        }
+        return QMessageBox::eventFilter(watched, event);
+    }
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::WindowStateChange) {
+            restoreLater();
+        }
+        QMessageBox::changeEvent(event);
+    }
+
     void keyPressEvent(QKeyEvent* event) override {
         // QMessageBox would take Escape for its No button.
         if (event->matches(QKeySequence::Cancel)) {
@@ -73,6 +93,28 @@ protected:
         QMessageBox::keyPressEvent(event);
     }
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
+
+    bool event(QEvent* event) override {
+        if (event->type() == restoreType()) {
+            for (QWidget* w : {parentWidget() != nullptr ? parentWidget()->window() : nullptr,
+                               static_cast<QWidget*>(this)}) {
+                if (w != nullptr && w->isVisible() && (w->windowState() & Qt::WindowMinimized)) {
+                    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+                }
+            }
+            return true;
+        }
+        return QMessageBox::event(event);
+    }
+
+private:
+    static QEvent::Type restoreType() {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    // After the window system's own handling of the state change, which Qt is
+    // still in the middle of.
+    void restoreLater() { QCoreApplication::postEvent(this, new QEvent(restoreType())); }
 };
 
 } // namespace

@@ -45,8 +45,11 @@ QtFormHost::QtFormHost(QWidget* parent)
     setAcceptDrops(true);
     setWindowIcon(QIcon(QStringLiteral(":/byteloom.png")));
     const QRect client = ptRect(0, 0, kClientWidth, kClientHeight);
-    // A normal window: it may be resized, but the controls keep their places.
+    // A normal window: it may be resized, but the controls keep their places. Never
+    // below the designed client area, which would cut off the character column and
+    // the scroll bar (tiling window managers size windows by this minimum).
     resize(client.size());
+    setMinimumSize(client.size());
     // The inactive window border colour of the system, a light grey.
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Inactive, QPalette::Window));
