@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -86,5 +87,13 @@ int main(int argc, char* argv[]) {
          files});
     form.Form_Load(commandLine);
     host.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Qt 6.4's Wayland client can hang in its teardown at exit (its event thread waits
+    // for a read that never comes): once the window is closed every save is done, so
+    // the process ends here on Wayland, without the teardown.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
