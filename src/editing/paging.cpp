@@ -1,8 +1,7 @@
 #include "paging.h"
 
+#include "dump_text.h"
 #include "selection.h"
-
-#include <exception>
 
 namespace bl {
 
@@ -36,7 +35,8 @@ void drawPage(FormContext& ctx) {
 void scrollChange(FormContext& ctx) {
     try {
         drawPage(ctx);
-    } catch (const std::exception&) {
+    } catch (const PageTextError&) {
+        // A page at or past the data's end: the one before is shown instead.
         recover(ctx);
     }
 }

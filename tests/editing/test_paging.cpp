@@ -55,6 +55,7 @@ class TestPaging : public QObject {
 private slots:
     void turning_data();
     void turning();
+    void pastTheDataFallsBack();
 };
 
 void TestPaging::turning_data() {
@@ -182,6 +183,19 @@ void TestPaging::turning() {
     const bool open = hexEditor != QLatin1String("hidden") || charEditor != QLatin1String("hidden");
     QCOMPARE(f.highlighted(), open ? QString::number(512 * f.page() + 5) : QString());
     QVERIFY(f.messages().isEmpty());
+}
+
+// A bar whose range reaches one page past the data (five whole pages, a sixth in the
+// range): turning there says so, then shows the last page and ends the range there.
+void TestPaging::pastTheDataFallsBack() {
+    FakeForm f(FileBytes(5 * 512, 0x41));
+    f.scroll.setMaximum(5);
+    f.scrollTo(5);
+    QCOMPARE(f.messages(), QStringList{QStringLiteral("Ughh one page to far man")});
+    QCOMPARE(f.page(), 4);
+    QCOMPARE(f.scroll.maximum(), 4);
+    QCOMPARE(f.rowsShown(), 32);
+    QVERIFY(f.row(0).startsWith(QStringLiteral("000800")));
 }
 
 QTEST_GUILESS_MAIN(TestPaging)
