@@ -1,11 +1,17 @@
 // Saves one buffer through QtFiles::writeWhole, for tests that kill a save part way or that
 // save as another user.
-// Usage: save_child [--as UID:GID[:GROUP,...]] [--named-copy] PATH SIZE SEED
+// Usage: save_child [--as UID:GID[:GROUP,...]] [--named-copy] [--guarded] PATH SIZE SEED
 //        save_child [--as UID:GID[:GROUP,...]] --read PATH
 // --as drops root's privileges first: that user, that group, those supplementary groups.
 // --named-copy saves as on a file system without unnamed temporary files.
-// A save prints "ready" just before it starts and "done MICROSECONDS" after it; a read
-// prints "read SIZE". Exit 0 on success; 1 with "failed: REASON" on stderr otherwise.
+// --guarded reads the file first, prints "loaded" and waits for a line on standard input
+// (another program's turn), then saves over the very file it read, as Save Changes does.
+// A save prints "ready" just before it starts and "done MICROSECONDS" after it ("done
+// MICROSECONDS in place" when it wrote into the file itself); a read prints "read SIZE".
+// Exit 0 on success; 1 with "failed: REASON" on stderr otherwise, 4 with "link: TARGET"
+// when a link was not written through, 5 with "changed" when the file is not the one read.
+// A fault library preloaded by the tests (tests/support/syscall_faults) counts the calls
+// of the save alone.
 #include "qt_files.h"
 #include "qt_paths.h"
 #include "save_pattern.h"
@@ -16,7 +22,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <grp.h>
+#include <iostream>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -40,9 +49,17 @@ bool becomeUser(const char* ids) {
            ::setresuid(uid, uid, uid) == 0 && ::geteuid() == uid;
 }
 
+// Starts or stops the counting of a preloaded fault library, when there is one.
+void armFaults(int on) {
+    using Arm = void (*)(int);
+    if (const auto arm = reinterpret_cast<Arm>(::dlsym(RTLD_DEFAULT, "bl_syscall_faults_arm"))) {
+        arm(on);
+    }
+}
+
 int usage() {
-    std::fprintf(stderr, "usage: save_child [--as UID:GID[:GROUP,...]] [--named-copy] PATH SIZE "
-                         "SEED\n"
+    std::fprintf(stderr, "usage: save_child [--as UID:GID[:GROUP,...]] [--named-copy] [--guarded] "
+                         "PATH SIZE SEED\n"
                          "       save_child [--as UID:GID[:GROUP,...]] --read PATH\n");
     return 2;
 }
@@ -74,23 +91,52 @@ int main(int argc, char** argv) {
         files.setWriteFaults(faults);
         ++arg;
     }
+    bool guarded = false;
+    if (arg < argc && QByteArray(argv[arg]) == "--guarded") {
+        guarded = true;
+        ++arg;
+    }
     if (arg + 3 != argc) {
         return usage();
     }
     const QString path = bl::decodePath(argv[arg]);
     const bl::FileBytes bytes =
         savePattern(std::strtoull(argv[arg + 1], nullptr, 10), std::atoi(argv[arg + 2]));
+    bl::SaveOver over;
+    if (guarded) {
+        const bl::ReadResult read = files.readWhole(path);
+        if (!read.ok) {
+            std::fprintf(stderr, "failed: %s\n", qPrintable(read.error));
+            return 1;
+        }
+        over = bl::SaveOver{bl::SaveOver::Kind::File, read.state};
+        std::printf("loaded\n");
+        std::fflush(stdout);
+        std::string line;
+        std::getline(std::cin, line);
+    }
     std::printf("ready\n");
     std::fflush(stdout);
     const auto start = std::chrono::steady_clock::now();
-    const bl::WriteResult r = files.writeWhole(path, bytes);
+    armFaults(1);
+    const bl::SaveResult r = files.save(path, bytes, over);
+    armFaults(0);
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
                             std::chrono::steady_clock::now() - start)
                             .count();
-    if (!r.ok) {
-        std::fprintf(stderr, "failed: %s\n", qPrintable(r.error));
+    switch (r.kind) {
+    case bl::SaveResult::Kind::Written:
+        break;
+    case bl::SaveResult::Kind::LinkChanged:
+        std::fprintf(stderr, "link: %s\n", qPrintable(r.detail));
+        return 4;
+    case bl::SaveResult::Kind::ChangedSinceChecked:
+        std::fprintf(stderr, "changed\n");
+        return 5;
+    case bl::SaveResult::Kind::Failed:
+        std::fprintf(stderr, "failed: %s\n", qPrintable(r.detail));
         return 1;
     }
-    std::printf("done %lld\n", static_cast<long long>(micros));
+    std::printf("done %lld%s\n", static_cast<long long>(micros), r.inPlace ? " in place" : "");
     return 0;
 }

@@ -211,7 +211,11 @@ int createTemporary(mode_t mode, bool unnamedAllowed, Temporary& temp) {
             temp.unnamed = true;
             return 0;
         }
-        // Not every file system has them; a named file tells why the folder refuses.
+        // Not every file system has them (nor every kernel, which then takes the folder
+        // for the file); any other answer is the folder's.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            return errno;
+        }
     }
 #else
     (void)unnamedAllowed;
