@@ -25,6 +25,8 @@ packages=(
     file               # finds the executables for cpack's dependency step
     desktop-file-utils # desktop-file-validate, run on the installed desktop entry
     appstream          # appstreamcli, validates the installed metainfo
+    btrfs-progs        # mkfs.btrfs: the save's attack table saves on a full btrfs image
+    e2fsprogs          # chattr/lsattr, for looking at inode flags by hand (the test uses ioctl)
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

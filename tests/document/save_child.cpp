@@ -7,7 +7,9 @@
 // --guarded reads the file first, prints "loaded" and waits for a line on standard input
 // (another program's turn), then saves over the very file it read, as Save Changes does.
 // A save prints "ready" just before it starts and "done MICROSECONDS" after it ("done
-// MICROSECONDS in place" when it wrote into the file itself); a read prints "read SIZE".
+// MICROSECONDS in place" when it wrote into the file itself), and with --guarded then
+// "after: same" or "after: changed" (what a next save would find); a read prints
+// "read SIZE".
 // Exit 0 on success; 1 with "failed: REASON" on stderr otherwise, 4 with "link: TARGET"
 // when a link was not written through, 5 with "changed" when the file is not the one read.
 // A fault library preloaded by the tests (tests/support/syscall_faults) counts the calls
@@ -138,5 +140,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("done %lld%s\n", static_cast<long long>(micros), r.inPlace ? " in place" : "");
+    if (guarded) {
+        // What a next Save Changes would find: the file as this save left it, or not.
+        const bool same = files.check(path, r.state).kind == bl::DiskCheck::Kind::Same;
+        std::printf("after: %s\n", same ? "same" : "changed");
+    }
     return 0;
 }

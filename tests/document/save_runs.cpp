@@ -54,7 +54,7 @@ QProcessEnvironment faultEnvironment(const QString& fault, const QString& pause)
 }
 
 SaveRun runSave(const QStringList& args, const QProcessEnvironment& env,
-                const std::function<void(const QByteArray& line)>& step) {
+                const std::function<bool(const QByteArray& line)>& step) {
     QProcess child;
     child.setProcessEnvironment(env);
     child.start(QStringLiteral(SAVE_CHILD), args);
@@ -71,11 +71,16 @@ SaveRun runSave(const QStringList& args, const QProcessEnvironment& env,
         while (child.canReadLine()) {
             const QByteArray line = child.readLine().trimmed();
             if (line.startsWith("pause ") || line == "loaded") {
-                if (step) {
-                    step(line);
+                if (step && !step(line)) {
+                    child.kill();
+                    child.waitForFinished(10000);
+                    run.outcome = QStringLiteral("killed");
+                    return run;
                 }
                 child.write("\n");
                 child.waitForBytesWritten(10000);
+            } else if (line.startsWith("after: ")) {
+                run.after = QString::fromLatin1(line.mid(7));
             } else if (line.startsWith("done ")) {
                 run.outcome = line.endsWith(" in place") ? QStringLiteral("done in place")
                                                          : QStringLiteral("done");

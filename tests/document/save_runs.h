@@ -22,6 +22,8 @@ struct SaveRun {
     QString outcome;
     QString detail;
     QStringList faults;
+    QString after; // --guarded, when written: "same" or "changed" (the file then, against
+                   // the state the save gave)
 };
 
 // The environment that preloads the fault library (fault: BL_FAULT, pause: BL_PAUSE, each
@@ -29,8 +31,9 @@ struct SaveRun {
 QProcessEnvironment faultEnvironment(const QString& fault, const QString& pause);
 
 // Starts save_child with these arguments; a pause of the fault library (or --guarded's
-// "loaded") is answered by calling step, after which the save goes on.
+// "loaded") is answered by calling step, after which the save goes on, or is killed when
+// step returns false.
 SaveRun runSave(const QStringList& args, const QProcessEnvironment& env,
-                const std::function<void(const QByteArray& line)>& step = {});
+                const std::function<bool(const QByteArray& line)>& step = {});
 
 } // namespace bl::test

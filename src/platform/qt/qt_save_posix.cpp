@@ -106,8 +106,23 @@ int writeAll(int fd, const FileBytes& bytes, std::size_t count) {
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
+           (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
 }
+
+// A descriptor kept open only so that its inode stays in use: a file deleted meanwhile
+// cannot hand its inode number on to something else, which would then look like it.
+struct Held {
+    int fd = -1;
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    explicit Held(int from) : fd(::fcntl(from, F_DUPFD_CLOEXEC, 0)) {}
+    ~Held() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
 
 // The folder's or the system's refusal, after which writing in place may still work.
 bool isRefusal(int err) {
@@ -361,6 +376,10 @@ Replacement replace(const Folder& folder, const FileBytes& bytes, const Original
     }
     if (const int err = nameTemporary(temp)) {
         return copyFailed(hasOld, err);
+    }
+    const Held held(temp.fd);
+    if (held.fd < 0) {
+        return copyFailed(false, errno);
     }
     const int fd = temp.fd;
     temp.fd = -1;
