@@ -2,6 +2,7 @@
 // save as another user.
 // Usage: save_child [--as UID:GID[:GROUP,...]] [--named-copy] [--guarded] PATH SIZE SEED
 //        save_child [--as UID:GID[:GROUP,...]] --read PATH
+//        save_child [--as UID:GID[:GROUP,...]] --look PATH
 // --as drops root's privileges first: that user, that group, those supplementary groups.
 // --named-copy saves as on a file system without unnamed temporary files.
 // --guarded reads the file first, prints "loaded" and waits for a line on standard input
@@ -9,7 +10,8 @@
 // A save prints "ready" just before it starts and "done MICROSECONDS" after it ("done
 // MICROSECONDS in place" when it wrote into the file itself), and with --guarded then
 // "after: same" or "after: changed" (what a next save would find); a read prints
-// "read SIZE".
+// "read SIZE"; a look (the guard's, with nothing kept) "look KIND DETAIL", KIND one of
+// same, changed, gone, link, cannot.
 // Exit 0 on success; 1 with "failed: REASON" on stderr otherwise, 4 with "link: TARGET"
 // when a link was not written through, 5 with "changed" when the file is not the one read.
 // A fault library preloaded by the tests (tests/support/syscall_faults) counts the calls
@@ -85,6 +87,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("read %zu\n", r.bytes.size());
+        return 0;
+    }
+    if (arg + 2 == argc && QByteArray(argv[arg]) == "--look") {
+        const bl::DiskCheck c = files.check(bl::decodePath(argv[arg + 1]), bl::FileState{});
+        static const char* const kinds[] = {"same", "changed", "gone", "link", "cannot"};
+        std::printf("look %s %s\n", kinds[int(c.kind)], qPrintable(c.detail));
         return 0;
     }
     if (arg < argc && QByteArray(argv[arg]) == "--named-copy") {

@@ -108,12 +108,33 @@ ChildResult runChild(const QString& as, const QByteArray& path, std::optional<in
     return {false, err.startsWith(QLatin1String("failed: ")) ? err.mid(8) : err};
 }
 
+// Runs save_child --look as the given user: what the guard's look says of the path.
+DiskCheck lookAsUser(const QString& as, const QByteArray& path) {
+    QProcess child;
+    child.start(QStringLiteral(SAVE_CHILD),
+                {QStringLiteral("--as"), as, QStringLiteral("--look"), decodePath(path)});
+    DiskCheck c;
+    if (!child.waitForFinished(60000)) {
+        return c;
+    }
+    const QString line = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+    const QString kind = line.section(QLatin1Char(' '), 1, 1);
+    c.detail = line.section(QLatin1Char(' '), 2);
+    c.kind = kind == "same"      ? DiskCheck::Kind::Same
+             : kind == "changed" ? DiskCheck::Kind::Changed
+             : kind == "link"    ? DiskCheck::Kind::LinkChanged
+             : kind == "cannot"  ? DiskCheck::Kind::CannotLook
+                                 : DiskCheck::Kind::Gone;
+    return c;
+}
+
 // One side of the contract: sets up a situation under a name, then asks it.
 class Subject {
 public:
     virtual ~Subject() = default;
     // kind: "file" (kOldSize bytes), "empty", "large" (16 MiB and one byte), "largest"
-    // (16 MiB), "folder", "readonly", "unreadable" (both owned by the row's user), "missing"
+    // (16 MiB), "folder", "readonly", "unreadable" (both owned by the row's user), "missing",
+    // "unsearchable" (a file in a folder FOLDER/NAME that the row's user may not search)
     virtual bool make(const QString& kind, const QByteArray& name) = 0;
     virtual QString pathOf(const QByteArray& name) = 0; // "" for the empty name
     virtual bool exists(const QString& path) = 0;
@@ -123,6 +144,8 @@ public:
     // Whatever else the operation left beside the name (a temporary copy, say).
     virtual QByteArrayList strays(const QByteArray& name) = 0;
     virtual DiskCheck check(const QString& path, const FileState& kept) = 0;
+    // The guard's look with nothing kept, by the row's user when asUser.
+    virtual DiskCheck look(const QString& path, bool asUser) = 0;
     virtual SaveResult save(const QString& path, const FileBytes& bytes, const SaveOver& over) = 0;
     // Another program at work on the file: "in place" (it writes these bytes into the file
     // itself), "rename over" (it writes them to a new file and renames that over this one),
@@ -157,6 +180,11 @@ public:
         }
         if (kind == "folder") {
             return ::mkdir(at.constData(), 0755) == 0;
+        }
+        if (kind == "unsearchable") {
+            // Root's own folder, closed to everyone else.
+            const QByteArray folder = root_ + '/' + name.left(name.indexOf('/'));
+            return ::mkdir(folder.constData(), 0700) == 0 && writeRaw(at, savePattern(kOldSize, 1));
         }
         if (kind == "large" || kind == "largest") {
             // Sparse: no data blocks for the size that matters.
@@ -198,8 +226,12 @@ public:
     }
     QByteArrayList strays(const QByteArray& name) override {
         QByteArrayList all = entriesOf(root_);
-        all.removeAll(name);
+        const qsizetype slash = name.indexOf('/');
+        all.removeAll(slash < 0 ? name : name.left(slash)); // the whole name, or its folder
         return all;
+    }
+    DiskCheck look(const QString& path, bool asUser) override {
+        return asUser ? lookAsUser(user(), encodePath(path)) : files_.check(path, FileState{});
     }
     DiskCheck check(const QString& path, const FileState& kept) override {
         return files_.check(path, kept);
@@ -293,6 +325,8 @@ public:
                 files_.unwritable.insert(p);
             } else if (kind == "unreadable") {
                 files_.unreadable.insert(p);
+            } else if (kind == "unsearchable") {
+                files_.unsearchable.insert(p);
             }
         }
         return true;
@@ -316,6 +350,7 @@ public:
     DiskCheck check(const QString& path, const FileState& kept) override {
         return files_.check(path, kept);
     }
+    DiskCheck look(const QString& path, bool) override { return files_.check(path, FileState{}); }
     SaveResult save(const QString& path, const FileBytes& bytes, const SaveOver& over) override {
         return files_.save(path, bytes, over);
     }
@@ -428,6 +463,8 @@ void TestFilesContract::contract_data() {
         {"exists: read-only file", "readonly", f, "exists", false, true, {}, "old"},
         {"exists: unreadable file", "unreadable", f, "exists", false, true, {}, "-"},
         {"exists: folder", "folder", f, "exists", false, false, {}, "-"},
+        {"read: in a folder that may not be searched", "unsearchable", "closed/f.bin", "read", true,
+         false, "Permission denied", "old"},
         {"exists: missing", "missing", f, "exists", false, false, {}, "none"},
         {"exists: empty path", "missing", "", "exists", false, false, {}, "-"},
         {"exists: name not UTF-8", "file", kLatin1Name, "exists", false, true, {}, "old"},
@@ -452,6 +489,13 @@ void TestFilesContract::contract_data() {
          "old"},
         {"write: write-only file", "unreadable", f, "write:700", true, true, {}, "new"},
         {"write: folder", "folder", f, "write:700", false, false, folder, "-"},
+        {"write: in a folder that may not be searched", "unsearchable", "closed/f.bin", "write:700",
+         true, false, "Permission denied", "old"},
+        // The guard's look tells a file it may not look at from one that is not there.
+        {"look: in a folder that may not be searched", "unsearchable", "closed/f.bin", "look", true,
+         false, "Permission denied", "old"},
+        {"look: missing", "missing", f, "look", false, false, {}, "none"},
+        {"look: regular file", "file", f, "look", false, true, {}, "old"},
         {"write: empty path", "missing", "", "write:700", false, false, noName, "-"},
         {"write: name not UTF-8", "file", kLatin1Name, "write:700", false, true, {}, "new"},
         {"write: new name not UTF-8", "missing", kLatin1Name, "write:700", false, true, {}, "new"},
@@ -489,6 +533,14 @@ void TestFilesContract::contract() {
 
     if (op == "exists") {
         QCOMPARE(s->exists(path), ok);
+    } else if (op == "look") {
+        // ok: something is there to compare; else error is why it cannot be looked at
+        // ("" when nothing is there).
+        const DiskCheck c = s->look(path, asUser);
+        QCOMPARE(c.kind, ok                ? DiskCheck::Kind::Changed
+                         : error.isEmpty() ? DiskCheck::Kind::Gone
+                                           : DiskCheck::Kind::CannotLook);
+        QCOMPARE(c.detail, error);
     } else if (op == "read") {
         const ReadResult r = s->read(path, asUser);
         QCOMPARE(r.error, error);

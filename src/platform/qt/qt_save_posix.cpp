@@ -471,7 +471,7 @@ WriteResult writeInPlace(int fd, const struct stat& old, const FileBytes& bytes,
 QByteArray whereLinkLeads(const QByteArray& name) {
     const int fd = openRetrying(name, O_PATH);
     if (fd >= 0) {
-        const QByteArray path = openedPath(fd);
+        QByteArray path = openedPath(fd);
         ::close(fd);
         if (!path.isEmpty()) {
             return path;
@@ -602,6 +602,13 @@ SaveResult saveOnLinux(const QByteArray& name, const FileBytes& bytes, const Sav
             const Replacement r = replace(folder, bytes, &old, faults);
             switch (r.outcome) {
             case Replaced::Yes:
+                // The name itself must lead to the copy now (its folder's path could have
+                // been moved meanwhile).
+                if (!isLink && (::lstat(name.constData(), &lst) != 0 ||
+                                identityOf(lst).inode != r.copy.inode ||
+                                identityOf(lst).device != r.copy.device)) {
+                    return saveFailed(changedFolder());
+                }
                 return written(r.copy, bytes, target, false);
             case Replaced::Failed:
                 return saveFailed(r.error);

@@ -56,6 +56,9 @@ ReadResult FakeFiles::readWhole(const QString& path) {
     if (path.isEmpty()) {
         return {false, {}, noName(), {}};
     }
+    if (unsearchable.count(path) != 0) {
+        return {false, {}, denied(), {}};
+    }
     const QString real = followed(path);
     if (folders.count(real) != 0) {
         return {false, {}, isFolder(), {}};
