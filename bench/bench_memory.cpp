@@ -21,6 +21,7 @@
 #include "qt_files.h"
 #include "qt_form_host.h"
 #include "quiet_dialogs.h"
+#include "resident_memory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -46,32 +47,13 @@ constexpr long kEarlyTurns = 1'000;
 constexpr int kClickEvery = 25;
 constexpr double kAllowedGrowth = 0.10;
 
-// A kB figure of /proc/self/status ("VmHWM", "VmRSS"); -1 if it is missing.
-long statusKb(const char* field) {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) {
-        return -1;
-    }
-    char line[256];
-    long kb = -1;
-    const std::size_t n = std::strlen(field);
-    while (std::fgets(line, sizeof line, f)) {
-        if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
-            kb = std::strtol(line + n + 1, nullptr, 10);
-            break;
-        }
-    }
-    std::fclose(f);
-    return kb;
-}
-
 struct Memory {
     long hwmKb;
     long rssKb;
 };
 
 Memory memoryNow() {
-    return {statusKb("VmHWM"), statusKb("VmRSS")};
+    return {bench::statusKb("VmHWM"), bench::statusKb("VmRSS")};
 }
 
 // Counts the paints of a widget, to show that the turns were drawn.

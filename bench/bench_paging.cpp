@@ -79,6 +79,10 @@ public:
         }
         return c;
     }
+    bl::FileKind kindOf(const QString& path) override {
+        return path == kPath ? bl::FileKind::Regular : bl::FileKind::None;
+    }
+    bl::FolderWrite mayWriteIn(const QString&) override { return bl::FolderWrite::No; }
 };
 }
 }

@@ -203,6 +203,10 @@ private:
     void navigate();
     void focusEditor();
     void pageKey();
+    void arrowMove(FakeTextBox& box, int key);
+    // Where the caret of an editor opened by this step stands: 0, but where an arrow
+    // moved it to another byte, the place the arrow keeps or gives.
+    int openedCaret_ = 0;
     void barKey(int key);
     void scrollTo();
     void menuCommand();
@@ -454,7 +458,8 @@ void Driver::checkEditor(const FakeTextBox& box, bool hex, bool moved) {
         QStringLiteral("%1 covers %2, no byte of the file").arg(QLatin1String(name)).arg(covered));
     if (moved && box.hasFocus()) {
         const std::uint8_t b = m_.bytes[static_cast<std::size_t>(covered)];
-        EXPECT(box.text() == (hex ? twoDigits(b) : shownChar(b)) && box.selectionEnd() == 0,
+        EXPECT(box.text() == (hex ? twoDigits(b) : shownChar(b)) &&
+                   box.selectionEnd() == openedCaret_,
                QStringLiteral("%1 opened on %2 shows \"%3\" (caret %4)")
                    .arg(QLatin1String(name))
                    .arg(covered)
@@ -713,14 +718,13 @@ void Driver::typeOrPaste(int kind) {
     if (hex && e.text.size() == 2 && isHexDigit(e.text[0]) && isHexDigit(e.text[1])) {
         value = static_cast<std::uint8_t>(hexValue(e.text[0]) * 16 + hexValue(e.text[1]));
     } else if (!hex && e.text.size() == 1) {
-        // What the dump shows for a byte from 192 on stands for that byte.
+        // Its Windows-1252 byte; a character without one stands for the byte from 192
+        // on that the dump shows it for.
+        value = unicodeToAnsi1252(e.text[0]);
         for (int v = 192; v <= 255 && !value; ++v) {
             if (shownChar(static_cast<std::uint8_t>(v)) == e.text) {
                 value = static_cast<std::uint8_t>(v);
             }
-        }
-        if (!value) {
-            value = unicodeToAnsi1252(e.text[0]);
         }
     }
     if (!value) {
@@ -867,7 +871,8 @@ void Driver::modifiedKey() {
     const int key = kKeys[in_.ConsumeIntegralInRange<std::size_t>(0, std::size(kKeys) - 1)];
     const int shift = kShifts[in_.ConsumeIntegralInRange<std::size_t>(0, std::size(kShifts) - 1)];
     // Ctrl+F is the window's: the toolkit hands it to the window, not the editor.
-    if (commandOf(KeyChord{key, shift}) == FormCommand::Find) {
+    if (const FormCommandRow* row = rowOfKey(FrmByteloom::commands(), KeyChord{key, shift});
+        row && row->command == FormCommand::Find) {
         find();
         return;
     }
@@ -1140,6 +1145,10 @@ void Driver::pageKey() {
         barKey(key);
         return;
     }
+    if (shift == 0 && key >= 37 && key <= 40) {
+        arrowMove(*box, key);
+        return;
+    }
     g_story.push_back(QStringLiteral("key down %1 shift %2").arg(key).arg(shift));
     const Before b = snapshot();
     guarded("a key down", [&] { box->pressKey(key, shift); });
@@ -1150,6 +1159,54 @@ void Driver::pageKey() {
         due = b.value + 1;
     }
     afterPageChange(b, due);
+}
+
+// An arrow without modifiers in the editor with the focus goes to another byte: Up
+// and Down a row away, Left and Right the byte before or after (in the hex editor only
+// from before its first digit or after it, with nothing selected; otherwise the caret
+// moves), as a click on it once its page is shown. There is no byte before 0 or past
+// the end to go to; nothing is stored either way.
+void Driver::arrowMove(FakeTextBox& box, int key) {
+    const bool hex = &box == &w_.txtEdit;
+    const Before b = snapshot();
+    const int row = static_cast<int>(std::lround((box.top() - 1) / 9));
+    const int col =
+        static_cast<int>(std::lround(hex ? (box.left() - 54) / 18 : (box.left() - 360) / 6));
+    const int at = 512 * b.value + 16 * row + col;
+    const int caret = box.selectionEnd();
+    const bool digitMove = box.selLength() == 0 && (key == 37 ? caret == 0 : caret >= 1);
+    const bool takes = key == 38 || key == 40 || !hex || digitMove;
+    const int to = key == 38 ? at - 16 : key == 40 ? at + 16 : key == 37 ? at - 1 : at + 1;
+    g_story.push_back(QStringLiteral("arrow %1 in the %2 editor on byte %3, caret %4")
+                          .arg(key)
+                          .arg(QLatin1String(hex ? "hex" : "character"))
+                          .arg(at)
+                          .arg(caret));
+    const double left = box.left();
+    const double top = box.top();
+    guarded("an arrow", [&] { box.press(key, 0, 0); });
+    const FormState& st = w_.form.state();
+    const bool moved =
+        takes && to >= 0 && to < static_cast<int>(m_.bytes.size()) && to / 512 <= b.maximum;
+    if (!moved) {
+        EXPECT(w_.scroll.value() == b.value && box.isVisible() && box.left() == left &&
+                   box.top() == top && st.SelectedOffset == b.selected,
+               QStringLiteral("an arrow that goes to no byte moved something"));
+        return;
+    }
+    openedCaret_ = key == 38 || key == 40 ? caret : (hex && key == 37 ? 1 : 0);
+    const int d = to % 512;
+    EXPECT(w_.scroll.value() == to / 512,
+           QStringLiteral("page %1 shown for byte %2").arg(w_.scroll.value()).arg(to));
+    EXPECT(box.isVisible() && box.left() == (hex ? 54 + 18 * (d % 16) : 360 + 6 * (d % 16)) &&
+               box.top() == 9 * (d / 16) + 1,
+           QStringLiteral("the editor is not over byte %1").arg(to));
+    EXPECT(st.SelectedOffset == to,
+           QStringLiteral("byte %1 selected, %2 due").arg(st.SelectedOffset).arg(to));
+    EXPECT(box.text() ==
+               (hex ? hexByteText(m_.bytes[static_cast<std::size_t>(to)])
+                    : GetDisplayChar(hexByteText(m_.bytes[static_cast<std::size_t>(to)]))),
+           QStringLiteral("the editor shows \"%1\" for byte %2").arg(box.text()).arg(to));
 }
 
 // A key where no editor has the focus: the scroll bar's own keys turn one page (its
@@ -1374,6 +1431,7 @@ void Driver::run() {
 
     for (int step = 0; step < 300 && in_.remaining_bytes() > 0; ++step) {
         const Before b = snapshot();
+        openedCaret_ = 0;
         switch (in_.ConsumeIntegralInRange(0, 16)) {
         case 0:
         case 1:

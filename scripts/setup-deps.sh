@@ -10,6 +10,8 @@ packages=(
     ninja-build        # the generator of every preset
     clang-format       # scripts/check.sh: the source layout (.clang-format)
     clang-tidy         # scripts/check.sh: the static checks (.clang-tidy), run-clang-tidy
+    clang              # the fuzz preset (libFuzzer), replayed by scripts/test-sanitized.sh
+    libclang-rt-14-dev # libFuzzer and the sanitizer runtimes for clang
     qt6-base-dev       # Qt Core, Gui, Widgets and Test: headers and CMake packages
     qt6-base-dev-tools # moc and rcc (AUTOMOC, the compiled-in resources)
     libqt6test6        # Qt Test library, linked by the unit tests
@@ -25,7 +27,17 @@ packages=(
     file               # finds the executables for cpack's dependency step
     desktop-file-utils # desktop-file-validate, run on the installed desktop entry
     appstream          # appstreamcli, validates the installed metainfo
-    btrfs-progs        # mkfs.btrfs: the save's attack table saves on a full btrfs image
+    lintian            # Debian's checks of the package (tests/package)
+    groff-base         # renders the manual page to compare it with --help (tests/package)
+    man-db             # man --warnings on the manual page, as lintian runs it
+    at-spi2-core       # the AT-SPI bus and registry that the screen reader test reads through
+    python3-pyatspi    # the screen reader test's client of AT-SPI (Atspi from Python)
+    dbus-daemon        # dbus-run-session: the private D-Bus sessions of the screen reader and input method tests
+    ibus               # an input method (xkb engines) for the input method end-to-end test
+    fcitx5             # the other input method (keyboard layouts) for that test
+    fcitx5-frontend-qt6 # Qt 6's connection to fcitx5
+    x11-xkb-utils      # setxkbmap: the X keyboard layout that test types with
+    btrfs-progs        # mkfs.btrfs: the save in place on a full btrfs (test_save_btrfs, the attack table)
     e2fsprogs          # chattr/lsattr, for looking at inode flags by hand (the test uses ioctl)
 )
 

@@ -27,6 +27,19 @@ bool answeredOption(const QString& commandLine) {
     return true;
 }
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+// Says so, instead of the toolkit's abort, when there is no display to show the window on.
+bool noDisplay() {
+    const auto reply =
+        bl::noDisplayReply(qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"),
+                           qEnvironmentVariable("QT_QPA_PLATFORM"));
+    if (reply) {
+        std::fputs(reply->toLocal8Bit().constData(), stderr);
+    }
+    return reply.has_value();
+}
+#endif
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -43,6 +56,11 @@ int main(int argc, char* argv[]) {
     if (answeredOption(commandLine)) {
         return 0;
     }
+#ifndef Q_OS_MACOS
+    if (noDisplay()) {
+        return 1;
+    }
+#endif
     QApplication app(argc, argv);
 #else
     QApplication app(argc, argv);

@@ -84,12 +84,15 @@ std::optional<std::uint8_t> unicodeToAnsi1252(QChar ch) {
 }
 
 std::optional<std::uint8_t> typedCharacterByte(QChar ch) {
+    if (const std::optional<std::uint8_t> ansi = unicodeToAnsi1252(ch)) {
+        return ansi;
+    }
     for (int b = 192; b <= 255; ++b) {
         if (kOem437[static_cast<std::size_t>(b)] == ch.unicode()) {
             return static_cast<std::uint8_t>(b);
         }
     }
-    return unicodeToAnsi1252(ch);
+    return std::nullopt;
 }
 
 } // namespace bl

@@ -17,10 +17,10 @@ std::optional<std::uint8_t> unicodeToAnsi1252(QChar ch);
 // The character that Windows-1252 maps a byte to (undefined bytes map to themselves).
 QChar ansi1252ToUnicode(std::uint8_t byte);
 
-// The byte a character typed as text stands for, as the character editor reads it: a
-// character the dump shows for a byte from 192 on (its OEM 437 glyph: box drawing,
-// Greek, ...) is that byte, so that what the dump shows types back as the same byte;
-// any other character goes by its Windows-1252 code. Nothing when it has neither.
+// The byte a character typed as text stands for, as the character editor reads it: its
+// Windows-1252 code ("ß" is DF); a character without one that the dump shows for a byte
+// from 192 on (its OEM 437 glyph: box drawing, Greek, ...) is that byte, so that such
+// glyphs type back as their bytes. Nothing when it has neither.
 std::optional<std::uint8_t> typedCharacterByte(QChar ch);
 
 } // namespace bl

@@ -38,16 +38,16 @@ constexpr std::uint64_t merge(std::uint64_t acc, std::uint64_t lane) {
 
 } // namespace
 
-std::uint64_t contentHash(const std::uint8_t* data, std::size_t size) {
+std::uint64_t contentHash(const std::uint8_t* data, std::size_t size, std::uint64_t seed) {
     const std::uint8_t* p = data;
     const std::uint8_t* const end = data + size;
     std::uint64_t h = 0;
     if (size >= 32) {
         // Four lanes side by side, so the multiplications of a stripe overlap.
-        std::uint64_t v1 = kPrime1 + kPrime2;
-        std::uint64_t v2 = kPrime2;
-        std::uint64_t v3 = 0;
-        std::uint64_t v4 = 0 - kPrime1;
+        std::uint64_t v1 = seed + kPrime1 + kPrime2;
+        std::uint64_t v2 = seed + kPrime2;
+        std::uint64_t v3 = seed;
+        std::uint64_t v4 = seed - kPrime1;
         const std::uint8_t* const lastStripe = end - 32;
         do {
             v1 = round(v1, read64(p));
@@ -62,7 +62,7 @@ std::uint64_t contentHash(const std::uint8_t* data, std::size_t size) {
         h = merge(h, v3);
         h = merge(h, v4);
     } else {
-        h = kPrime5;
+        h = seed + kPrime5;
     }
     h += static_cast<std::uint64_t>(size);
     for (; p + 8 <= end; p += 8) {

@@ -170,14 +170,14 @@ QChar* writeLine(QChar* p, const std::uint8_t* src, int n, std::int64_t lineOffs
     return p + n;
 }
 
+} // namespace
+
 QString offsetText(std::int64_t offset) {
     const int digits = offsetDigits(offset);
     QString text(digits, Qt::Uninitialized);
     writeOffset(text.data(), offset, digits);
     return text;
 }
-
-} // namespace
 
 QChar displayChar(std::uint8_t value) {
     if (value > 32 && value < 127) {

@@ -33,6 +33,10 @@ QChar displayChar(std::uint8_t value);
 // Text that is not a hex byte shows ".".
 QString GetDisplayChar(const QString& hIt);
 
+// An offset as the dump's offset column writes it: upper-case hex digits, at
+// least six ("00001F", "1000000").
+QString offsetText(std::int64_t offset);
+
 // HexString: element `offset` (1-based) of the array as two upper-case hex digits.
 // Throws std::out_of_range for an index outside 1..size.
 QString HexString(const FileBytes& it, std::int64_t offset);

@@ -10,6 +10,7 @@ namespace bl {
 
 namespace {
 constexpr std::size_t kMaxLimit = std::size_t{1} << 30;
+static_assert(kPageSize <= 0x10000, "an offset within a page is kept in 16 bits");
 
 std::int32_t pageOf(std::int32_t offset) {
     return offset / kPageSize;
@@ -25,7 +26,7 @@ const EditHistory::Entry& EditHistory::entryBefore(std::uint64_t state) const {
 
 void EditHistory::record(std::int32_t offset, std::uint8_t oldValue, std::uint8_t newValue,
                          EditColumn column) {
-    Q_ASSERT(offset >= 0);
+    Q_ASSERT(offset >= 0 && offset < kMaxFileSize);
     // The redo branch goes. Where it held the saved state, the path to that state now
     // leaves the kept entries here, and the dropped entries on it keep their marks:
     // nothing can take them off the path again.
@@ -33,9 +34,14 @@ void EditHistory::record(std::int32_t offset, std::uint8_t oldValue, std::uint8_
         anchor_ = cursor_;
         anchorIsSaved_ = false;
     }
-    entries_.resize(static_cast<std::size_t>(cursor_ - base_));
+    entries_.truncate(static_cast<std::size_t>(cursor_ - base_));
 
-    entries_.push_back({static_cast<std::uint32_t>(offset), oldValue, newValue, column});
+    const auto at = static_cast<std::uint32_t>(offset);
+    entries_.push_back({{static_cast<std::uint8_t>(at), static_cast<std::uint8_t>(at >> 8),
+                         static_cast<std::uint8_t>(at >> 16)},
+                        oldValue,
+                        newValue,
+                        column});
     ++cursor_;
     enterPath(offset); // the anchor is behind the new state
     noteChange(offset);
@@ -53,7 +59,7 @@ std::optional<ByteEdit> EditHistory::undo() {
         return std::nullopt;
     }
     const Entry e = entryBefore(cursor_);
-    const auto offset = static_cast<std::int32_t>(e.offset);
+    const std::int32_t offset = e.where();
     // Stepping back from a state ahead of the anchor shortens the path; from the
     // anchor or behind it, lengthens it.
     if (cursor_ > anchor_) {
@@ -71,7 +77,7 @@ std::optional<ByteEdit> EditHistory::redo() {
         return std::nullopt;
     }
     const Entry e = entryBefore(cursor_ + 1);
-    const auto offset = static_cast<std::int32_t>(e.offset);
+    const std::int32_t offset = e.where();
     if (cursor_ < anchor_) {
         leavePath(offset);
     } else {
@@ -86,17 +92,17 @@ void EditHistory::markSaved() {
     anchor_ = cursor_;
     anchorIsSaved_ = true;
     marks_.clear();
-    changes_.clear();
+    decltype(changes_)().swap(changes_);
 }
 
 void EditHistory::clear() {
-    std::deque<Entry>().swap(entries_); // gives the blocks back
+    entries_.clear(); // gives the chunks back
     base_ = 0;
     cursor_ = 0;
     anchor_ = 0;
     anchorIsSaved_ = true;
     marks_.clear();
-    changes_.clear();
+    decltype(changes_)().swap(changes_);
 }
 
 std::vector<std::int32_t> EditHistory::changesOfPage(std::int32_t page) const {
@@ -105,7 +111,8 @@ std::vector<std::int32_t> EditHistory::changesOfPage(std::int32_t page) const {
     if (it == changes_.end()) {
         return list;
     }
-    for (const std::int32_t offset : it->second) {
+    for (const std::uint16_t within : it->second) {
+        const std::int32_t offset = page * kPageSize + within;
         if (isHighlighted(offset)) {
             list.push_back(offset);
         }
@@ -122,19 +129,15 @@ QString EditHistory::pageChanges(std::int32_t page) const {
 }
 
 void EditHistory::enterPath(std::int32_t offset) {
-    ++marks_[offset];
+    marks_.increment(offset);
 }
 
 void EditHistory::leavePath(std::int32_t offset) {
-    const auto it = marks_.find(offset);
-    Q_ASSERT(it != marks_.end());
-    if (--it->second == 0) {
-        marks_.erase(it);
-    }
+    marks_.decrement(offset);
 }
 
 void EditHistory::noteChange(std::int32_t offset) {
-    changes_[pageOf(offset)].push_back(offset);
+    changes_[pageOf(offset)].push_back(static_cast<std::uint16_t>(offset % kPageSize));
 }
 
 } // namespace bl

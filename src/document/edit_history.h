@@ -43,18 +43,21 @@
 // that holds it (offset / 512); the editors commit only bytes of the page shown, so
 // that is the page shown at the commit.
 //
-// Costs. record, undo and redo each change the count of one byte in a hash and append
-// to a list; dropping a redo branch frees its entries. markSaved and clear cost the
-// marks they drop. Reading a page's change list costs its changes since the last save,
-// as drawing them does. Memory: an entry takes 8 bytes, so the default bound of
-// 1,000,000 entries holds 8,000,000 bytes of entries, about 8.4 MB with the deque's
-// blocks and block map. The marks take a hash node (a 32-bit count, so up to 4 billion
-// changes of one byte between saves) per highlighted byte and 4 bytes per change since
-// the last save or load, and last until the next save or load.
+// Costs. record, undo and redo each change the count of one byte and append to a
+// list; dropping a redo branch frees its entries. markSaved and clear give the marks'
+// memory back. Reading a page's change list costs its changes since the last save,
+// as drawing them does. Memory: an entry takes 6 bytes, kept in chunks of 128 KiB, so
+// the default bound of 1,000,000 entries holds 6,000,000 bytes of entries. The marks
+// take two bits of count for each offset of every block of 64 Ki offsets holding a
+// highlighted byte (OffsetCounts: at most a quarter of the file's size) and 2 bytes
+// per change since the last save or load (an offset within its page), and last until
+// the next save or load.
+#include "chunked_queue.h"
+#include "offset_counts.h"
+
 #include <QString>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -80,8 +83,9 @@ public:
     // limit: the most entries kept, at least 1 (and at most 2^30).
     explicit EditHistory(std::size_t limit = kDefaultLimit);
 
-    // A committed byte (offset 0 or more): drops the redo branch, then adds the entry
-    // as done. The byte is highlighted and the document changed afterwards.
+    // A committed byte (offset 0 up to kMaxFileSize, not included): drops the redo
+    // branch, then adds the entry as done. The byte is highlighted and the document
+    // changed afterwards.
     void record(std::int32_t offset, std::uint8_t oldValue, std::uint8_t newValue,
                 EditColumn column);
 
@@ -101,7 +105,7 @@ public:
     void clear();
 
     bool fileChanged() const { return !anchorIsSaved_ || cursor_ != anchor_; }
-    bool isHighlighted(std::int32_t offset) const { return marks_.contains(offset); }
+    bool isHighlighted(std::int32_t offset) const { return marks_.isCounted(offset); }
 
     // The change list of a page, item by item, and as text ("5,17,5,").
     std::vector<std::int32_t> changesOfPage(std::int32_t page) const;
@@ -111,13 +115,15 @@ public:
     std::size_t limit() const { return limit_; }
 
 private:
+    // An offset below kMaxFileSize fits in three bytes.
     struct Entry {
-        std::uint32_t offset;
+        std::uint8_t offset[3]; // little-endian
         std::uint8_t oldValue;
         std::uint8_t newValue;
         EditColumn column;
+        std::int32_t where() const { return offset[0] | offset[1] << 8 | offset[2] << 16; }
     };
-    static_assert(sizeof(Entry) == 8);
+    static_assert(sizeof(Entry) == 6);
 
     // States are numbered from the load on: state p follows entry p. Entries
     // base_ + 1 to end() are kept.
@@ -131,7 +137,7 @@ private:
     void noteChange(std::int32_t offset);
 
     std::size_t limit_;
-    std::deque<Entry> entries_;
+    ChunkedQueue<Entry> entries_;
     std::uint64_t base_ = 0;   // the state before the oldest kept entry
     std::uint64_t cursor_ = 0; // the document's state
     // The saved state (anchorIsSaved_), which can be older than the oldest kept entry;
@@ -139,8 +145,9 @@ private:
     // path to it leaves the kept entries.
     std::uint64_t anchor_ = 0;
     bool anchorIsSaved_ = true;
-    std::unordered_map<std::int32_t, std::uint32_t> marks_;               // highlighted bytes
-    std::unordered_map<std::int32_t, std::vector<std::int32_t>> changes_; // by page
+    OffsetCounts marks_; // the path's entries on each byte: highlighted where above 0
+    // By page, each change's offset within its page.
+    std::unordered_map<std::int32_t, std::vector<std::uint16_t>> changes_;
 };
 
 } // namespace bl

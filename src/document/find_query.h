@@ -10,8 +10,8 @@
 //   slip, and reading it as one byte could find the wrong thing).
 // - A double quote starts text that runs to the next double quote. Each character in
 //   it, blanks included, is one byte as the character editor reads it
-//   (typedCharacterByte: "A" is 41, "€" is 80, "═" is CD). There is no escape: the
-//   byte of a double quote is written 22 outside quotes.
+//   (typedCharacterByte: "A" is 41, "€" is 80, "ß" is DF, "═" is CD). There is no
+//   escape: the byte of a double quote is written 22 outside quotes.
 // - Hex and quoted text may follow each other, with or without blanks between them:
 //   `"PK" 03 04` and `4D"Z"` are fine; the bytes come in the order written.
 // - Empty quotes add no bytes. Input that adds none at all (nothing, only blanks,

@@ -28,6 +28,15 @@ QString FormContext::pageText() {
                             kPageSize - 1, [this](const QString& text) { notice(text); });
 }
 
+std::int64_t FormContext::selectedOnPage() const {
+    const std::int64_t selected = state_.SelectedOffset;
+    if (selected < top() || selected >= std::int64_t{top()} + kPageSize ||
+        !isByteOfFile(selected)) {
+        return -1;
+    }
+    return selected;
+}
+
 std::vector<std::int32_t> FormContext::changesOfPage() const {
     return state_.History.changesOfPage(currentPage());
 }

@@ -15,6 +15,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace bl {
@@ -66,6 +67,8 @@ public:
     bool fileLoaded() const { return !state_.LoadedFile.isEmpty(); }
     std::int64_t fileLength() const { return static_cast<std::int64_t>(state_.FileBytes.size()); }
     bool isByteOfFile(std::int64_t offset) const { return offset >= 0 && offset < fileLength(); }
+    // The file's bytes, for reading.
+    std::span<const std::uint8_t> bytes() const { return state_.FileBytes; }
     // The byte at an offset of the file as two upper-case hex digits.
     QString byteText(std::int64_t offset) const;
 
@@ -81,6 +84,8 @@ public:
     // The selected byte; -1 for none.
     std::int32_t selectedOffset() const { return state_.SelectedOffset; }
     void setSelectedOffset(std::int32_t offset) { state_.SelectedOffset = offset; }
+    // The selected byte when it is a byte of the page shown; -1 otherwise.
+    std::int64_t selectedOnPage() const;
 
     // A complete entry for the byte at offset: it becomes the selected byte and, when
     // it has its cells on the page shown, it is recorded in the history (so the

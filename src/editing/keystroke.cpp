@@ -3,7 +3,7 @@
 #include "code_pages.h"
 #include "dump_text.h"
 #include "hex_text.h"
-#include "selection.h"
+#include "show_byte.h"
 
 namespace bl {
 
@@ -19,13 +19,6 @@ void placeOverwriteCaret(TextBox& editor) {
         p = 1;
     }
     editor.setSelection(p, 1);
-}
-
-// Moves the editor on by a Shift-press on the next byte's cell, when it has one.
-void clickNext(FormContext& ctx, const OptGridPos& next) {
-    if (next) {
-        leftPress(ctx, kShiftMask, static_cast<float>(next->x), static_cast<float>(next->y));
-    }
 }
 } // namespace
 
@@ -84,7 +77,7 @@ void txtEditChange(FormContext& ctx) {
         return;
     }
     if (ctx.commitByte(covered, *value)) {
-        clickNext(ctx, ctx.gridFromOffset(covered + 1));
+        showByte(ctx, covered + 1, Column::Hex); // the editor moves on
     }
 }
 
@@ -111,7 +104,7 @@ void txtChrChange(FormContext& ctx) {
     }
     const TypedChar typed{editor.left(), rowUnderEditor(editor.top()), ch};
     if (ctx.commitByte(covered, *code, typed)) {
-        clickNext(ctx, ctx.charGridFromOffset(covered + 1));
+        showByte(ctx, covered + 1, Column::Char);
     }
 }
 

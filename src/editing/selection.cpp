@@ -2,16 +2,24 @@
 
 #include "cell_painter.h"
 #include "dump_text.h"
+#include "reader_text.h"
 
 namespace bl {
 
-void SelectByte(FormContext& ctx, std::int64_t offset, bool selected) {
-    if (selected) {
-        ctx.setSelectedOffset(static_cast<std::int32_t>(offset));
-    }
+namespace {
+// Lays an editor over the cell of a byte and names it for a screen reader by that
+// byte, before it is shown and given the focus.
+void placeEditor(TextBox& editor, GridPos cell, Column column, std::int64_t offset) {
+    const EditorRect r = editorRect(cell, column);
+    editor.move(r.left, r.top, r.width, r.height);
+    editor.setAccessibleName(editorName(offset, column));
+}
+
+// Paints one byte in both columns, black on yellow or plain.
+void paintByte(FormContext& ctx, std::int64_t offset, bool highlighted) {
     const QString hex = ctx.byteText(offset);
-    const Colorref bc = selected ? kYellow : kDefaultColor;
-    const Colorref fc = selected ? kBlack : kDefaultColor;
+    const Colorref bc = highlighted ? kYellow : kDefaultColor;
+    const Colorref fc = highlighted ? kBlack : kDefaultColor;
     const OptGridPos hexCell = ctx.gridFromOffset(offset);
     if (!hexCell) {
         return;
@@ -23,6 +31,14 @@ void SelectByte(FormContext& ctx, std::int64_t offset, bool selected) {
     }
     OverWrite(ctx.controls.picDisp, charCell->x, charCell->y, GetDisplayChar(hex), bc, fc);
 }
+} // namespace
+
+void SelectByte(FormContext& ctx, std::int64_t offset, bool selected) {
+    if (selected) {
+        ctx.setSelectedOffset(static_cast<std::int32_t>(offset));
+    }
+    paintByte(ctx, offset, selected);
+}
 
 void ClearSelection(FormContext& ctx, bool forget) {
     ctx.controls.txtEdit.hide();
@@ -31,8 +47,10 @@ void ClearSelection(FormContext& ctx, bool forget) {
         ctx.setSelectedOffset(-1);
         return;
     }
+    // The byte goes back to the look the page gives it: highlighted while it differs
+    // from the file as saved (typed, undone or redone), else plain.
     if (ctx.selectedOffset() >= 0) {
-        SelectByte(ctx, ctx.selectedOffset(), false);
+        paintByte(ctx, ctx.selectedOffset(), ctx.isHighlighted(ctx.selectedOffset()));
     }
 }
 
@@ -46,8 +64,7 @@ void EditByte(FormContext& ctx, std::int64_t offset) {
         return;
     }
     TextBox& editor = ctx.controls.txtEdit;
-    const EditorRect r = editorRect(*cell, Column::Hex);
-    editor.move(r.left, r.top, r.width, r.height);
+    placeEditor(editor, *cell, Column::Hex, offset);
     editor.setText(ctx.byteText(offset));
     editor.show();
     editor.setFocus();
@@ -60,8 +77,7 @@ void EditChar(FormContext& ctx, GridPos cell) {
     }
     SelectByte(ctx, offset, true);
     TextBox& editor = ctx.controls.txtChr;
-    const EditorRect r = editorRect(cell, Column::Char);
-    editor.move(r.left, r.top, r.width, r.height);
+    placeEditor(editor, cell, Column::Char, offset);
     editor.setText(GetDisplayChar(ctx.byteText(offset)));
     editor.show();
     editor.setFocus();

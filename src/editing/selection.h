@@ -9,7 +9,8 @@ namespace bl {
 // Repaints one byte in both columns, highlighted (and selected) or plain.
 void SelectByte(FormContext& ctx, std::int64_t offset, bool selected);
 
-// Hides both editors; then forgets the selection or repaints the selected byte plain.
+// Hides both editors; then forgets the selection or repaints the selected byte as the
+// page shows it: highlighted while it differs from the file as saved, else plain.
 void ClearSelection(FormContext& ctx, bool forget);
 
 // Selects a byte and opens the hex editor over its hex cell.
@@ -21,8 +22,9 @@ void EditChar(FormContext& ctx, GridPos cell);
 
 // A left mouse press on the dump surface at (X, Y), with these modifier bits: the user's,
 // or the commit's Shift-press on the next byte. Without modifiers the selected byte is
-// painted plain first; a press on a byte selects it and opens its column's editor, one
-// past the end of the file drops the selection. (Other buttons are the form's: its menu.)
+// repainted first (ClearSelection); a press on a byte selects it and opens its column's
+// editor, one past the end of the file drops the selection. (Other buttons are the
+// form's: its menu.)
 void leftPress(FormContext& ctx, int shift, float X, float Y);
 
 } // namespace bl

@@ -1,23 +1,19 @@
 #include "undo_redo.h"
 
 #include "paging.h"
-#include "selection.h"
+#include "show_byte.h"
 
 namespace bl {
 
 namespace {
 void show(FormContext& ctx, const ByteEdit& edit) {
     const std::int32_t page = edit.offset / kPageSize;
-    if (page != ctx.currentPage()) {
-        ctx.controls.scroll.setValue(page);
+    if (page == ctx.currentPage()) {
+        scrollChange(ctx); // the page shown drawn again, as a save draws it
     } else {
-        scrollChange(ctx);
+        turnTo(ctx, page);
     }
-    const OptGridPos cell = edit.column == EditColumn::Hex ? ctx.gridFromOffset(edit.offset)
-                                                           : ctx.charGridFromOffset(edit.offset);
-    if (cell) {
-        leftPress(ctx, kShiftMask, static_cast<float>(cell->x), static_cast<float>(cell->y));
-    }
+    showByte(ctx, edit.offset, edit.column == EditColumn::Hex ? Column::Hex : Column::Char);
 }
 
 void step(FormContext& ctx, bool back) {

@@ -37,6 +37,9 @@ struct ReadResult {
     FileBytes bytes;
     QString error;   // why it failed, for the user
     FileState state; // when ok: the file read, its identity from before the read
+    // An interrupted save of the file was finished before it was read: the bytes are that
+    // save's.
+    bool finishedSave = false;
 };
 
 // What is by a name now, against the state kept of it.
@@ -80,6 +83,18 @@ struct WriteResult {
     QString error;
 };
 
+// What a name leads to, symbolic links followed.
+enum class FileKind {
+    None,    // nothing by that name (or the empty name)
+    Regular, // a regular file
+    Folder,
+    Other, // a FIFO, a device or a socket: a name to open, but no file to load
+};
+
+// Whether the user may make files in a folder. Root may write in every folder, so for
+// root the answer tells nothing about whether files belong there (AsRoot).
+enum class FolderWrite { No, Yes, AsRoot };
+
 // Paths are the system's names; the Qt implementation carries bytes that are not UTF-8 as
 // lone surrogates (qt_paths.h), so every name the system accepts works here.
 class Files {
@@ -89,7 +104,8 @@ public:
     // folders, devices, an empty path or a name that matches nothing.
     virtual bool exists(const QString& path) = 0;
     // Reads the whole file. Refuses non-regular files, size 0 and sizes over
-    // kMaxFileSize, and any read error, with a reason.
+    // kMaxFileSize, and any read error, with a reason. A save in place of this file that
+    // was cut short is finished first (finishedSave), or the read fails when it cannot be.
     virtual ReadResult readWhole(const QString& path) = 0;
     // Makes the file's content exactly these bytes. The name is opened as the kernel opens
     // it (its rules for links apply) and every later step works on what was opened. Only
@@ -97,11 +113,16 @@ public:
     // (all or nothing: a crash leaves the old content or the new), made in the folder in
     // which that very file lies, when the copy can be shown to have everything the file
     // had; after a refusal of the folder or of an attribute, and when the disk is too full
-    // for a copy, the bytes go into the file itself, which keeps everything it had. Any
+    // for a copy, the bytes go into the file itself, which keeps everything it had, after
+    // a journal that lets the next readWhole finish such a save cut short part way. Any
     // other failure leaves the file as it was, with the system's reason.
     virtual SaveResult save(const QString& path, const FileBytes& bytes, const SaveOver& over) = 0;
     // Compares what the name leads to now with the state kept.
     virtual DiskCheck check(const QString& path, const FileState& kept) = 0;
+    virtual FileKind kindOf(const QString& path) = 0;
+    // No for anything that is not a folder (links followed) and for a folder the user may
+    // not add files to.
+    virtual FolderWrite mayWriteIn(const QString& folder) = 0;
 
     // A save over whatever is there, as ok or the reason.
     WriteResult writeWhole(const QString& path, const FileBytes& bytes) {

@@ -1,5 +1,6 @@
 #pragma once
 // The vertical scroll bar whose value is the page shown. 16-bit range, steps of 1.
+#include <QString>
 #include <functional>
 
 namespace bl {
@@ -20,6 +21,9 @@ public:
     virtual bool hasFocus() const = 0;
 
     std::function<void()> change;
+    // What a screen reader is told for a value (the page's offsets), asked whenever
+    // it reads the bar; while unset, or for an empty text, the bare number.
+    std::function<QString(int value)> valueText;
 };
 
 } // namespace bl

@@ -39,13 +39,19 @@ public:
     // End of the selection, or the caret position when nothing is selected.
     virtual int selectionEnd() const = 0;
 
+    // The name a screen reader gives the box (the byte it is open on); a reader is
+    // told when it changes.
+    virtual void setAccessibleName(const QString& name) = 0;
+
     // Events. keyPress gets the character code by reference; 0 cancels the key.
-    // keyDown gets the key code (33 Page Up, 34 Page Down) and modifier bits.
+    // keyDown gets the key code (keys.h: 33 Page Up, 37 Left...) by reference and the
+    // modifier bits, first of all; a handler that sets the code to 0 has taken the
+    // key, and the box does nothing more with it (no caret move, nothing typed).
     // A key with Alt held (AltGr is not Alt) and the undo and redo keys type
     // nothing: they raise keyDown only, and the box itself does nothing with them.
     // change runs synchronously after every change of the text, by code too.
     std::function<void(int& keyAscii)> keyPress;
-    std::function<void(int keyCode, int shift)> keyDown;
+    std::function<void(int& keyCode, int shift)> keyDown;
     std::function<void()> change;
 };
 

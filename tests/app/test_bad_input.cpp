@@ -25,6 +25,8 @@ public:
     bl::DiskCheck check(const QString& path, const bl::FileState& kept) override {
         return real.check(path, kept);
     }
+    bl::FileKind kindOf(const QString& path) override { return real.kindOf(path); }
+    bl::FolderWrite mayWriteIn(const QString& folder) override { return real.mayWriteIn(folder); }
     bl::QtFiles real;
 };
 
@@ -38,7 +40,7 @@ private slots:
     void fileDeletedBetweenCheckAndRead();
 };
 
-enum class Way { Drop, DropThree, DropText, CommandLine, TwoPaths, Load };
+enum class Way { Drop, DropThree, DropText, CommandLine, TwoPaths, Load, CtrlO };
 Q_DECLARE_METATYPE(Way)
 
 void BadInput::everyWayIn_data() {
@@ -61,7 +63,13 @@ void BadInput::everyWayIn_data() {
     QTest::newRow("folder loaded") << "dir"
                                    << "folder" << Way::Load << false << true;
     QTest::newRow("FIFO dropped") << "fifo"
-                                  << "pipe" << Way::Drop << false << false;
+                                  << "pipe" << Way::Drop << false << true;
+    QTest::newRow("FIFO chosen with Ctrl+O") << "fifo"
+                                             << "pipe" << Way::CtrlO << false << true;
+    QTest::newRow("/dev/null dropped") << "null"
+                                       << "" << Way::Drop << false << true;
+    QTest::newRow("file chosen with Ctrl+O") << "5"
+                                             << "chosen.bin" << Way::CtrlO << true << false;
     QTest::newRow("FIFO loaded") << "fifo"
                                  << "pipe" << Way::Load << false << true;
     QTest::newRow("/proc file of size 0") << "proc"
@@ -109,6 +117,8 @@ void BadInput::everyWayIn() {
         QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
     } else if (kind == QStringLiteral("proc")) {
         target = QStringLiteral("/proc/self/cmdline");
+    } else if (kind == QStringLiteral("null")) {
+        target = QStringLiteral("/dev/null");
     } else {
         expected = FormFixture::counting(kind.toInt());
         f.writeFile(name, expected);
@@ -132,6 +142,10 @@ void BadInput::everyWayIn() {
         break;
     case Way::Load:
         f.form->loadfile(target);
+        break;
+    case Way::CtrlO:
+        f.dialogs.answerOpenDialogs({bl::FileDialogAnswer{true, target, 1}});
+        f.pressKey(Qt::Key_O, Qt::ControlModifier);
         break;
     }
 
@@ -163,6 +177,10 @@ void BadInput::everyWayIn() {
     QCOMPARE(shown.size(), message ? 1 : 0);
     if (message) {
         QVERIFY2(shown[0].contains(target), qPrintable(shown[0]));
+    }
+    if (kind == QStringLiteral("fifo") || kind == QStringLiteral("null")) {
+        QCOMPARE(shown[0],
+                 QStringLiteral("Cannot open \"") + target + "\": it is not a regular file.");
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using bl::test::FormFixture;
 using bl::test::UserStep;
@@ -45,6 +46,16 @@ const QString kQuestion = bl::kMsgUnsavedChanges;
 void edit(FormFixture& f, int offset, const QString& digits) {
     f.clickByte(offset);
     FormFixture::type(digits);
+}
+
+// Where Save As opens here: in the program's folder, the build's, which its user may write,
+// but never for root, who gets the edited file's folder (home once that is gone).
+QString saveAsFolder(const FormFixture& f, const QString& file) {
+    if (::geteuid() != 0) {
+        return f.host.programFolder();
+    }
+    const QFileInfo folder(QFileInfo(file).absolutePath());
+    return folder.isDir() ? folder.filePath() : f.host.homeFolder();
 }
 } // namespace
 
@@ -281,7 +292,7 @@ void FormDocument::saveAsCancelKeepsEverything() {
     QCOMPARE(r.defaultExt, QStringLiteral("bin"));
     QCOMPARE(r.filters.size(), size_t{1});
     QCOMPARE(r.filters[0].description, QStringLiteral("All Files (*.*)"));
-    QCOMPARE(r.initialDir, f.host.programFolder());
+    QCOMPARE(r.initialDir, saveAsFolder(f, p));
     // Closing still asks.
     f.dialogs.answerMessages({bl::kAnswerNo});
     f.form->Form_Unload();
@@ -482,11 +493,11 @@ void FormDocument::failedSaveAtQuestionOffersSaveAs() {
     shown[2].clear();
     QCOMPARE(shown, expected);
     QCOMPARE(f.dialogs.unscripted(), 0);
-    // Save As was the popup's own: the program's folder, the filter set, the title.
+    // Save As was the popup's own: its folder, the filter set, the title.
     QCOMPARE(f.dialogs.saveRequests().size(), size_t{1});
     const bl::FileDialogRequest r = f.dialogs.saveRequests().front();
     QCOMPARE(r.title, QStringLiteral("Save File As"));
-    QCOMPARE(r.initialDir, f.host.programFolder());
+    QCOMPARE(r.initialDir, saveAsFolder(f, p));
     QCOMPARE(r.defaultExt, QStringLiteral("bin"));
     QCOMPARE(r.filters.size(), size_t{1});
     QCOMPARE(r.filters[0].description, QStringLiteral("All Files (*.*)"));

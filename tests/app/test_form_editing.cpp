@@ -2,6 +2,8 @@
 // real widgets.
 #include "form_fixture.h"
 
+#include <map>
+
 using bl::test::FormFixture;
 
 class FormEditing : public QObject {
@@ -123,9 +125,11 @@ void FormEditing::charEditorEntry_data() {
     QTest::newRow("space") << " " << 0x20;
     QTest::newRow("latin-1 letter") << QString(QChar(0xE9)) << 0xE9;
     QTest::newRow("euro sign") << QString(QChar(0x20AC)) << 0x80;
-    // Characters the dump shows for bytes from 192 on stand for those bytes.
+    QTest::newRow("sharp s by Windows-1252") << QString(QChar(0x00DF)) << 0xDF;
+    // Characters with no Windows-1252 code that the dump shows for bytes from 192 on
+    // stand for those bytes.
     QTest::newRow("box drawing") << QString(QChar(0x2554)) << 0xC9;
-    QTest::newRow("sharp s as the dump shows it") << QString(QChar(0x00DF)) << 0xE1;
+    QTest::newRow("Greek small pi") << QString(QChar(0x03C0)) << 0xE3;
 }
 
 void FormEditing::charEditorEntry() {
@@ -148,18 +152,24 @@ void FormEditing::charEditorEntry() {
 }
 
 // Whatever the character editor shows for a byte, putting the same text back stores
-// the same byte (bytes shown as "." become the full stop, 0x2E).
+// the same byte (bytes shown as "." become the full stop, 0x2E), except the eight
+// glyphs of bytes from 192 on that are characters of Windows-1252 too: those store
+// their Windows-1252 byte.
 void FormEditing::charEditorTextCommitsBackToItsByte() {
     FormFixture f;
     const QByteArray data = FormFixture::counting(256);
     f.load(data);
+    const std::map<int, int> ansiFirst = {{0xE1, 0xDF}, {0xE6, 0xB5}, {0xF1, 0xB1}, {0xF6, 0xF7},
+                                          {0xF8, 0xB0}, {0xFA, 0xB7}, {0xFD, 0xB2}, {0xFF, 0xA0}};
     for (int b = 0; b < 256; ++b) {
         f.clickByte(b, true);
         const QString shown = f.charEditor()->text();
         f.charEditor()->selectAll();
         f.charEditor()->insert(shown);
         const bool dot = shown == QStringLiteral(".");
-        QVERIFY2(static_cast<unsigned char>(f.memory()[b]) == (dot ? 0x2E : b),
+        const auto ansi = ansiFirst.find(b);
+        const int expected = dot ? 0x2E : ansi == ansiFirst.end() ? b : ansi->second;
+        QVERIFY2(static_cast<unsigned char>(f.memory()[b]) == expected,
                  qPrintable(QStringLiteral("byte %1 shown as %2 came back as %3")
                                 .arg(b)
                                 .arg(shown)
@@ -428,7 +438,7 @@ void FormEditing::otherButtonsOpenTheMenu() {
         f.clickByte(9, false, b);
     }
     QCOMPARE(f.menu.shown, 2);
-    QCOMPARE(f.menu.items, bl::kMenuCaptions);
+    QCOMPARE(f.menu.items, (QStringList{"Save Changes", "Save As", "JumpTo Offset"}));
     QCOMPARE(f.st().SelectedOffset, 7);
     QVERIFY(f.looksHighlighted(7));
     QVERIFY(f.looksPlain(9));

@@ -177,6 +177,7 @@ private:
     void typeKey();
     void strayKey();
     void modifiedKey();
+    void moveKey();
     void paste();
     void undoRedo();
     void scroll();
@@ -257,6 +258,8 @@ void Scenario::step() {
     const int r = editorLeft_ && chance(50) ? 50 : pick(100);
     if (laterSteps_ && chance(8)) {
         find();
+    } else if (chance(6)) {
+        moveKey();
     } else if (r < 3) {
         clickIntoEditor();
     } else if (r < 30) {
@@ -398,8 +401,8 @@ void Scenario::typeKey() {
         return;
     }
     static const QString kHex = QStringLiteral("0123456789abcdefABCDEF");
-    static const QString kOther =
-        QStringLiteral("ghxzGZ!#. ~") + QChar(0xE9) + QChar(0x20AC) + QChar(0x03A9) + QChar(0x2554);
+    static const QString kOther = QStringLiteral("ghxzGZ!#. ~") + QChar(0xE9) + QChar(0x20AC) +
+                                  QChar(0x03A9) + QChar(0x2554) + QChar(0xDF) + QChar(0xB0);
     const QChar ch = kind < 70 ? kHex[pick(kHex.size())] : kOther[pick(kOther.size())];
     last_ = QStringLiteral("type '%1' (U+%2)").arg(ch).arg(ch.unicode(), 4, 16, QLatin1Char('0'));
     f_.pressChar(ch);
@@ -453,6 +456,56 @@ void Scenario::strayKey() {
     const QChar ch = kKeys[pick(kKeys.size())];
     last_ = QStringLiteral("type '%1' to %2").arg(ch).arg(where);
     f_.pressChar(ch);
+}
+
+// The keys that reach a byte: the window's F2, Shift+F2, Return, the keypad's Enter,
+// Ctrl+Home and Ctrl+End wherever the focus is; the arrows in the editor that has it.
+void Scenario::moveKey() {
+    using Arrow = ScenarioModel::Arrow;
+    const bool inEditor =
+        (m_.focus == Focus::Hex && m_.hex.visible) || (m_.focus == Focus::Chr && m_.chr.visible);
+    const int kind = pick(inEditor ? 14 : 6);
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* name;
+    };
+    static const Key kKeys[] = {
+        {Qt::Key_F2, Qt::NoModifier, "F2"},
+        {Qt::Key_F2, Qt::ShiftModifier, "Shift+F2"},
+        {Qt::Key_Return, Qt::NoModifier, "Return"},
+        {Qt::Key_Enter, Qt::KeypadModifier, "Enter"},
+        {Qt::Key_Home, Qt::ControlModifier, "Ctrl+Home"},
+        {Qt::Key_End, Qt::ControlModifier, "Ctrl+End"},
+        {Qt::Key_Up, Qt::NoModifier, "Up"},
+        {Qt::Key_Down, Qt::NoModifier, "Down"},
+        {Qt::Key_Left, Qt::NoModifier, "Left"},
+        {Qt::Key_Right, Qt::NoModifier, "Right"},
+        {Qt::Key_Up, Qt::NoModifier, "Up"},
+        {Qt::Key_Down, Qt::NoModifier, "Down"},
+        {Qt::Key_Left, Qt::NoModifier, "Left"},
+        {Qt::Key_Right, Qt::NoModifier, "Right"},
+    };
+    const Key& k = kKeys[kind];
+    last_ = QString::fromLatin1(k.name);
+    switch (kind) {
+    case 0:
+    case 1:
+        m_.editorKey(kind == 1, false);
+        break;
+    case 2:
+    case 3:
+        m_.editorKey(false, true);
+        break;
+    case 4:
+    case 5:
+        m_.fileEndKey(kind == 5);
+        break;
+    default:
+        m_.arrowKey(static_cast<Arrow>((kind - 6) % 4));
+        break;
+    }
+    f_.pressKey(k.key, k.mods);
 }
 
 // Alt with a key in an open editor, which types nothing; or the undo and redo keys,
@@ -629,7 +682,7 @@ void Scenario::keyList() {
     last_ = QStringLiteral("F1");
     f_.dialogs.playAtNotices({kWaysOut[pick(3)]});
     f_.pressKey(Qt::Key_F1);
-    m_.messages << bl::keyListText();
+    m_.messages << bl::keyListText(bl::FrmByteloom::commands());
 }
 
 void Scenario::jump() {
@@ -666,20 +719,20 @@ void Scenario::find() {
         if (loaded) {
             found(input, true);
         }
-        f_.form->findFromBox();
+        f_.form->runCommand(bl::FormCommand::Find);
     } else if (kind < 52) {
         last_ = QStringLiteral("Ctrl+F, OK on \"%1\"").arg(lastFind_.text);
         f_.dialogs.playAtInputs({UserStep::ok()});
         if (loaded) {
             found(lastFind_, true);
         }
-        f_.form->findFromBox();
+        f_.form->runCommand(bl::FormCommand::Find);
     } else if (kind < 57) {
         static const UserStep kWaysOut[] = {UserStep::cancel(), UserStep::escape(),
                                             UserStep::close()};
         last_ = QStringLiteral("Ctrl+F, then out of the box");
         f_.dialogs.playAtInputs({kWaysOut[pick(3)]});
-        f_.form->findFromBox();
+        f_.form->runCommand(bl::FormCommand::Find);
     } else {
         const bool forward = kind < 80;
         last_ = forward ? QStringLiteral("F3") : QStringLiteral("Shift+F3");
@@ -693,7 +746,7 @@ void Scenario::find() {
         } else if (loaded) {
             search(forward);
         }
-        f_.form->findAgain(forward);
+        f_.form->runCommand(forward ? bl::FormCommand::FindNext : bl::FormCommand::FindPrevious);
     }
     // Before a file is loaded the box never came.
     f_.dialogs.dropSteps(bl::test::ScriptedDialogs::Kind::Input);
@@ -713,9 +766,12 @@ FindInput Scenario::findInput() {
             input.bytes.append(static_cast<char>(pick(256)));
         }
     }
-    // As text in quotes when every byte has a character there, else as hex.
+    // As text in quotes when every byte has a character there, else as hex. From A0 on
+    // a byte's Windows-1252 character is its Latin-1 one; a byte from 192 on may also
+    // be written as the dump's glyph for it, when that glyph is no character of
+    // Windows-1252 (ß, shown for E1, is DF's).
     const auto quotable = [](unsigned char b) {
-        return (b >= 0x20 && b < 0x7F && b != '"') || b >= 192;
+        return (b >= 0x20 && b < 0x7F && b != '"') || b >= 0xA0;
     };
     if (chance(50) && std::all_of(input.bytes.begin(), input.bytes.end(), [&](char b) {
             return quotable(static_cast<unsigned char>(b));
@@ -723,7 +779,11 @@ FindInput Scenario::findInput() {
         input.text = QStringLiteral("\"");
         for (const char b : input.bytes) {
             const auto u = static_cast<unsigned char>(b);
-            input.text += u < 128 ? QString(QChar(u)) : bl::test::displayText(u);
+            const QString glyph = bl::test::displayText(u);
+            const bool glyphIsTheByte = u >= 192 && !bl::unicodeToAnsi1252(glyph[0]);
+            input.text += u < 128                        ? QString(QChar(u))
+                          : glyphIsTheByte && chance(70) ? glyph
+                                                         : QString(QChar(u));
         }
         input.text += QLatin1Char('"');
     } else {

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The real program's command line: --help and --version print to stdout and exit 0
-with no display at all; a file of that name, or the option among other words, is a
+with no display at all; any other command line then prints one line saying that a
+display is needed and exits 1; a file of that name, or the option among other words, is a
 file name as for any other command line (the window's caption shows which file
 opened). Usage:
 
@@ -39,6 +40,19 @@ OPTIONS = [
     ("a folder named --help", ["--help"], ["--help"], "usage"),
 ]
 
+NO_DISPLAY = "byteloom: a display is needed: neither DISPLAY nor WAYLAND_DISPLAY is set\n"
+
+# Without a display, any other command line: (what, arguments, files made in the working
+# folder, QT_QPA_PLATFORM or None). One line on stderr and status 1, not the toolkit's abort.
+NEEDS_DISPLAY = [
+    ("no arguments", [], [], None),
+    ("a file", ["data.bin"], ["data.bin"], None),
+    ("no such file", ["missing.bin"], [], None),
+    ("--help and a word", ["--help", "x"], [], None),
+    ("a file named --help", ["--help"], ["--help"], None),
+    ("xcb chosen", ["data.bin"], ["data.bin"], "xcb"),
+]
+
 # In a window: (what, arguments, files made in the working folder, the window's caption).
 FILE_NAMES = [
     ("a file named --help", ["--help"], ["--help"], "Editing --help"),
@@ -73,6 +87,26 @@ def run_option(binary, expected, what, args, folders, work):
         problems.append("stdout %r, expected %r" % (stdout, expected))
     if stderr:
         problems.append("stderr %r" % stderr)
+    return problems
+
+
+def run_needs_display(binary, what, args, files, platform, work):
+    for name in files:
+        with open(os.path.join(work, name), "wb") as f:
+            f.write(bytes(range(256)))
+    env = no_display_env()
+    if platform is not None:
+        env["QT_QPA_PLATFORM"] = platform
+    out = subprocess.run([binary] + args, cwd=work, env=env, stdin=subprocess.DEVNULL,
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60,
+                         check=False)
+    problems = []
+    if out.returncode != 1:
+        problems.append("exit status %d" % out.returncode)
+    if out.stdout:
+        problems.append("stdout %r" % out.stdout)
+    if out.stderr.decode("utf-8", "replace") != NO_DISPLAY:
+        problems.append("stderr %r, expected %r" % (out.stderr, NO_DISPLAY))
     return problems
 
 
@@ -150,6 +184,11 @@ def main(argv):
             work = os.path.join(root, "option-%d" % i)
             os.mkdir(work)
             report(what, run_option(binary, texts[text], what, args, folders, work))
+        for i, (what, args, files, platform) in enumerate(NEEDS_DISPLAY):
+            work = os.path.join(root, "no-display-%d" % i)
+            os.mkdir(work)
+            report("no display, " + what,
+                   run_needs_display(binary, what, args, files, platform, work))
         server = xsession.XvfbServer(os.path.join(root, "xvfb.log")).start()
         for i, (what, args, files, caption) in enumerate(FILE_NAMES):
             work = os.path.join(root, "file-%d" % i)

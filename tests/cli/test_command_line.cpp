@@ -30,6 +30,8 @@ class TestCommandLine : public QObject {
 private slots:
     void reply_data();
     void reply();
+    void noDisplay_data();
+    void noDisplay();
 };
 
 void TestCommandLine::reply_data() {
@@ -80,6 +82,59 @@ void TestCommandLine::reply() {
     for (const QString& path : asked) {
         QVERIFY2(path == QLatin1String("--help") || path == QLatin1String("--version"),
                  qPrintable(path));
+    }
+}
+
+void TestCommandLine::noDisplay_data() {
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("wayland");
+    QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("nothing set") << ""
+                                 << ""
+                                 << "" << true;
+    QTest::newRow("X11") << ":0"
+                         << ""
+                         << "" << false;
+    QTest::newRow("Wayland") << ""
+                             << "wayland-0"
+                             << "" << false;
+    QTest::newRow("both") << ":1"
+                          << "wayland-1"
+                          << "" << false;
+    QTest::newRow("xcb chosen, no display") << ""
+                                            << ""
+                                            << "xcb" << true;
+    QTest::newRow("wayland chosen, no display") << ""
+                                                << ""
+                                                << "wayland" << true;
+    QTest::newRow("wayland-egl chosen, no display") << ""
+                                                    << ""
+                                                    << "wayland-egl" << true;
+    QTest::newRow("xcb with options") << ""
+                                      << ""
+                                      << "xcb:foo=1" << true;
+    QTest::newRow("offscreen needs none") << ""
+                                          << ""
+                                          << "offscreen" << false;
+    QTest::newRow("vnc needs none") << ""
+                                    << ""
+                                    << "vnc:size=800x600" << false;
+}
+
+void TestCommandLine::noDisplay() {
+    QFETCH(QString, display);
+    QFETCH(QString, wayland);
+    QFETCH(QString, platform);
+    QFETCH(bool, refused);
+    const auto got = noDisplayReply(display, wayland, platform);
+    QCOMPARE(got.has_value(), refused);
+    if (refused) {
+        QCOMPARE(
+            *got,
+            QStringLiteral(
+                "byteloom: a display is needed: neither DISPLAY nor WAYLAND_DISPLAY is set\n"));
     }
 }
 

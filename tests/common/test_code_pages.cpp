@@ -3,6 +3,7 @@
 
 #include <QSet>
 #include <QTest>
+#include <map>
 
 using namespace bl;
 
@@ -19,6 +20,7 @@ private slots:
     void typedCharacters_data();
     void typedCharacters();
     void typedCharactersOfTheDumpsUpperGlyphs();
+    void typedTextOfAGermanTypist();
 };
 
 void TestCodePages::oemGlyphs_data() {
@@ -127,9 +129,20 @@ void TestCodePages::typedCharacters_data() {
     QTest::newRow("e acute by Windows-1252") << 0xE9 << 0xE9;
     QTest::newRow("I acute by Windows-1252") << 0xCD << 0xCD;
     QTest::newRow("double line, the dump's CD") << 0x2550 << 0xCD;
-    QTest::newRow("sharp s, the dump's E1 before Windows-1252's DF") << 0xDF << 0xE1;
-    QTest::newRow("degree, the dump's F8 before Windows-1252's B0") << 0xB0 << 0xF8;
-    QTest::newRow("no-break space, the dump's FF") << 0xA0 << 0xFF;
+    // Windows-1252 first: the dump's glyphs for 192-255 that are Latin-1 characters too
+    // (sharp s is E1 there) store their Windows-1252 byte.
+    QTest::newRow("sharp s by Windows-1252, not the dump's E1") << 0xDF << 0xDF;
+    QTest::newRow("micro sign by Windows-1252, not the dump's E6") << 0xB5 << 0xB5;
+    QTest::newRow("plus-minus by Windows-1252, not the dump's F1") << 0xB1 << 0xB1;
+    QTest::newRow("division sign by Windows-1252, not the dump's F6") << 0xF7 << 0xF7;
+    QTest::newRow("degree by Windows-1252, not the dump's F8") << 0xB0 << 0xB0;
+    QTest::newRow("middle dot by Windows-1252, not the dump's FA") << 0xB7 << 0xB7;
+    QTest::newRow("superscript two by Windows-1252, not the dump's FD") << 0xB2 << 0xB2;
+    QTest::newRow("no-break space by Windows-1252, not the dump's FF") << 0xA0 << 0xA0;
+    // Characters without a Windows-1252 byte: the byte the dump shows them for.
+    QTest::newRow("alpha, the dump's E0") << 0x03B1 << 0xE0;
+    QTest::newRow("bullet operator, the dump's F9") << 0x2219 << 0xF9;
+    QTest::newRow("black square, the dump's FE") << 0x25A0 << 0xFE;
     QTest::newRow("light shade: the dump's B0 is below 192") << 0x2591 << -1;
     QTest::newRow("smiley: the dump's 01 is below 192") << 0x263A << -1;
     QTest::newRow("A macron") << 0x0100 << -1;
@@ -143,12 +156,30 @@ void TestCodePages::typedCharacters() {
     QCOMPARE(typed ? int{*typed} : -1, byte);
 }
 
-// What the dump shows for a byte from 192 on types back as that byte.
+// What the dump shows for a byte from 192 on types back as that byte, except the eight
+// glyphs that are characters of Windows-1252 too: those store their Windows-1252 byte.
 void TestCodePages::typedCharactersOfTheDumpsUpperGlyphs() {
+    const std::map<int, int> ansiFirst = {{0xE1, 0xDF}, {0xE6, 0xB5}, {0xF1, 0xB1}, {0xF6, 0xF7},
+                                          {0xF8, 0xB0}, {0xFA, 0xB7}, {0xFD, 0xB2}, {0xFF, 0xA0}};
     for (int b = 192; b < 256; ++b) {
-        const auto byte = static_cast<std::uint8_t>(b);
-        QCOMPARE(typedCharacterByte(oem437ToUnicode(byte)), std::optional<std::uint8_t>(byte));
+        const auto shown = ansiFirst.find(b);
+        const int expected = shown == ansiFirst.end() ? b : shown->second;
+        const std::optional<std::uint8_t> typed =
+            typedCharacterByte(oem437ToUnicode(static_cast<std::uint8_t>(b)));
+        QVERIFY2(typed && int{*typed} == expected, qPrintable(QString::number(b, 16)));
     }
+}
+
+// A German typist's text stores the bytes of Windows-1252, not a mix of code pages.
+void TestCodePages::typedTextOfAGermanTypist() {
+    const QString text = QStringLiteral(u"Gr\u00F6\u00DFe 2\u00B0 5\u00B5m");
+    QByteArray stored;
+    for (const QChar ch : text) {
+        const std::optional<std::uint8_t> byte = typedCharacterByte(ch);
+        QVERIFY2(byte, qPrintable(QString(ch)));
+        stored.append(static_cast<char>(*byte));
+    }
+    QCOMPARE(stored.toHex(' ').toUpper(), QByteArray("47 72 F6 DF 65 20 32 B0 20 35 B5 6D"));
 }
 
 QTEST_APPLESS_MAIN(TestCodePages)

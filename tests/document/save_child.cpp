@@ -1,17 +1,21 @@
 // Saves one buffer through QtFiles::writeWhole, for tests that kill a save part way or that
 // save as another user.
-// Usage: save_child [--as UID:GID[:GROUP,...]] [--named-copy] [--guarded] PATH SIZE SEED
-//        save_child [--as UID:GID[:GROUP,...]] --read PATH
-//        save_child [--as UID:GID[:GROUP,...]] --look PATH
+// Usage: save_child [--as UID:GID[:GROUP,...]] [--cache DIR] [--named-copy] [--guarded]
+//                   PATH SIZE SEED
+//        save_child [--as UID:GID[:GROUP,...]] [--cache DIR] --read PATH
+//        save_child [--as UID:GID[:GROUP,...]] [--cache DIR] --look PATH
 // --as drops root's privileges first: that user, that group, those supplementary groups.
+// --cache DIR: the cache folder, where the journals of saves in place go; as another user
+// without it, a private one of its own that goes when the child ends.
 // --named-copy saves as on a file system without unnamed temporary files.
 // --guarded reads the file first, prints "loaded" and waits for a line on standard input
 // (another program's turn), then saves over the very file it read, as Save Changes does.
 // A save prints "ready" just before it starts and "done MICROSECONDS" after it ("done
 // MICROSECONDS in place" when it wrote into the file itself), and with --guarded then
 // "after: same" or "after: changed" (what a next save would find); a read prints
-// "read SIZE"; a look (the guard's, with nothing kept) "look KIND DETAIL", KIND one of
-// same, changed, gone, link, cannot.
+// "read SIZE", with " finished" after it when it finished an interrupted save; a look
+// (the guard's, with nothing kept) "look KIND DETAIL", KIND one of same, changed, gone,
+// link, cannot.
 // Exit 0 on success; 1 with "failed: REASON" on stderr otherwise, 4 with "link: TARGET"
 // when a link was not written through, 5 with "changed" when the file is not the one read.
 // A fault library preloaded by the tests (tests/support/syscall_faults) counts the calls
@@ -20,8 +24,10 @@
 #include "qt_paths.h"
 #include "save_pattern.h"
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
@@ -29,6 +35,7 @@
 #include <dlfcn.h>
 #include <grp.h>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -62,9 +69,12 @@ void armFaults(int on) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: save_child [--as UID:GID[:GROUP,...]] [--named-copy] [--guarded] "
-                         "PATH SIZE SEED\n"
-                         "       save_child [--as UID:GID[:GROUP,...]] --read PATH\n");
+    std::fprintf(stderr, "usage: save_child [--as UID:GID[:GROUP,...]] [--cache DIR] "
+                         "[--named-copy] [--guarded] PATH SIZE SEED\n"
+                         "       save_child [--as UID:GID[:GROUP,...]] [--cache DIR] --read "
+                         "PATH\n"
+                         "       save_child [--as UID:GID[:GROUP,...]] [--cache DIR] --look "
+                         "PATH\n");
     return 2;
 }
 
@@ -72,12 +82,23 @@ int usage() {
 
 int main(int argc, char** argv) {
     int arg = 1;
+    bool asOther = false;
     if (arg + 1 < argc && QByteArray(argv[arg]) == "--as") {
+        asOther = true;
         if (!becomeUser(argv[arg + 1])) {
             std::perror("save_child: cannot become that user");
             return 3;
         }
         arg += 2;
+    }
+    std::optional<QTemporaryDir> ownCache;
+    if (arg + 1 < argc && QByteArray(argv[arg]) == "--cache") {
+        qputenv("XDG_CACHE_HOME", argv[arg + 1]);
+        arg += 2;
+    } else if (asOther) {
+        // The caller's cache belongs to root: another user's journals go elsewhere.
+        ownCache.emplace(QStringLiteral("/tmp/save-child-cache-XXXXXX"));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(ownCache->path()));
     }
     bl::QtFiles files;
     if (arg + 2 == argc && QByteArray(argv[arg]) == "--read") {
@@ -86,7 +107,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "failed: %s\n", qPrintable(r.error));
             return 1;
         }
-        std::printf("read %zu\n", r.bytes.size());
+        std::printf("read %zu%s\n", r.bytes.size(), r.finishedSave ? " finished" : "");
         return 0;
     }
     if (arg + 2 == argc && QByteArray(argv[arg]) == "--look") {

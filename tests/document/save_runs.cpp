@@ -81,6 +81,9 @@ SaveRun runSave(const QStringList& args, const QProcessEnvironment& env,
                 child.waitForBytesWritten(10000);
             } else if (line.startsWith("after: ")) {
                 run.after = QString::fromLatin1(line.mid(7));
+            } else if (line.startsWith("read ")) {
+                run.outcome = line.endsWith(" finished") ? QStringLiteral("read finished")
+                                                         : QStringLiteral("read");
             } else if (line.startsWith("done ")) {
                 run.outcome = line.endsWith(" in place") ? QStringLiteral("done in place")
                                                          : QStringLiteral("done");

@@ -16,8 +16,9 @@ QByteArrayList entriesOf(const QByteArray& dir);
 QByteArray readAll(const QByteArray& name); // empty when it cannot be read
 
 // How a save by save_child ended: "done", "done in place", "failed", "link", "changed" or
-// "killed"; detail: the reason, or where the link leads; faults: the fault library's
-// "fault FAMILY N" lines.
+// "killed" (a --read: "read", or "read finished" when it finished an interrupted save);
+// detail: the reason, or where the link leads; faults: the fault library's "fault FAMILY N"
+// lines.
 struct SaveRun {
     QString outcome;
     QString detail;

@@ -7,6 +7,7 @@
 #include "file_attributes.h"
 #include "qt_files.h"
 #include "qt_paths.h"
+#include "qt_save_journal.h"
 #include "save_pattern.h"
 
 #include <QProcess>
@@ -84,13 +85,17 @@ QByteArrayList entriesOf(const QByteArray& dir) {
 struct ChildResult {
     bool ok = false;
     QString error;
+    QByteArray out; // what it printed
 };
 
 // Runs save_child as the given user ("UID:GID[:GROUP,...]"), to save (size and seed of the
-// pattern) or, without them, to read.
+// pattern) or, without them, to read; cache: the cache folder it is to use, if not its own.
 ChildResult runChild(const QString& as, const QByteArray& path, std::optional<int> size,
-                     int seed = 2) {
+                     int seed = 2, const QByteArray& cache = {}) {
     QStringList args{QStringLiteral("--as"), as};
+    if (!cache.isEmpty()) {
+        args << QStringLiteral("--cache") << decodePath(cache);
+    }
     if (size) {
         args << decodePath(path) << QString::number(*size) << QString::number(seed);
     } else {
@@ -99,13 +104,13 @@ ChildResult runChild(const QString& as, const QByteArray& path, std::optional<in
     QProcess child;
     child.start(QStringLiteral(SAVE_CHILD), args);
     if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit) {
-        return {false, QStringLiteral("the child did not finish")};
+        return {false, QStringLiteral("the child did not finish"), {}};
     }
     const QString err = QString::fromUtf8(child.readAllStandardError()).trimmed();
     if (child.exitCode() == 0) {
-        return {true, {}};
+        return {true, {}, child.readAllStandardOutput()};
     }
-    return {false, err.startsWith(QLatin1String("failed: ")) ? err.mid(8) : err};
+    return {false, err.startsWith(QLatin1String("failed: ")) ? err.mid(8) : err, {}};
 }
 
 // Runs save_child --look as the given user: what the guard's look says of the path.
@@ -134,6 +139,7 @@ public:
     virtual ~Subject() = default;
     // kind: "file" (kOldSize bytes), "empty", "large" (16 MiB and one byte), "largest"
     // (16 MiB), "folder", "readonly", "unreadable" (both owned by the row's user), "missing",
+    // "fifo", "own folder" and "read-only folder" (both owned by the row's user),
     // "unsearchable" (a file in a folder FOLDER/NAME that the row's user may not search)
     virtual bool make(const QString& kind, const QByteArray& name) = 0;
     virtual QString pathOf(const QByteArray& name) = 0; // "" for the empty name
@@ -147,6 +153,9 @@ public:
     // The guard's look with nothing kept, by the row's user when asUser.
     virtual DiskCheck look(const QString& path, bool asUser) = 0;
     virtual SaveResult save(const QString& path, const FileBytes& bytes, const SaveOver& over) = 0;
+    virtual FileKind kindOf(const QString& path) = 0;
+    // asRoot false: asked by the user who owns the folder, not root.
+    virtual FolderWrite mayWriteIn(const QString& folder, bool asRoot) = 0;
     // Another program at work on the file: "in place" (it writes these bytes into the file
     // itself), "rename over" (it writes them to a new file and renames that over this one),
     // "touch" (it sets only the time), "delete", "keeping time" (it writes bytes of the same
@@ -154,6 +163,12 @@ public:
     // "elsewhere.bin" with these bytes in its place) or "dangling link" (a link to
     // "nowhere.bin", which is not there).
     virtual bool other(const QString& what, const QByteArray& name, const FileBytes& bytes) = 0;
+    // A save in place of savePattern(size, 2) over the file, cut short after writtenBefore
+    // bytes: its journal kept, the file torn. forUser: the user reads the file next.
+    virtual bool interruptSave(const QByteArray& name, std::size_t size, std::size_t writtenBefore,
+                               bool forUser) = 0;
+    // The journals of saves in place that are left.
+    virtual int journalsLeft() = 0;
 };
 
 bool isRoot() {
@@ -170,8 +185,12 @@ public:
         root_ = encodePath(dir_.path());
         // The permission rows run as kUser, who owns the folder (only root can start them).
         ok_ = ::chmod(root_.constData(), 0755) == 0 && (!isRoot() || ownedByUser(root_));
+        // Journals of its own, so that the ones a row leaves can be counted.
+        previousCache_ = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", encodePath(cache_.path()));
     }
-    bool ready() const { return ok_ && dir_.isValid(); }
+    ~RealSubject() override { qputenv("XDG_CACHE_HOME", previousCache_); }
+    bool ready() const { return ok_ && dir_.isValid() && cache_.isValid(); }
 
     bool make(const QString& kind, const QByteArray& name) override {
         const QByteArray at = root_ + '/' + name;
@@ -185,6 +204,13 @@ public:
             // Root's own folder, closed to everyone else.
             const QByteArray folder = root_ + '/' + name.left(name.indexOf('/'));
             return ::mkdir(folder.constData(), 0700) == 0 && writeRaw(at, savePattern(kOldSize, 1));
+        }
+        if (kind == "own folder" || kind == "read-only folder") {
+            return ::mkdir(at.constData(), 0755) == 0 && (!isRoot() || ownedByUser(at)) &&
+                   ::chmod(at.constData(), kind == "own folder" ? 0755 : 0555) == 0;
+        }
+        if (kind == "fifo") {
+            return ::mkfifo(at.constData(), 0644) == 0;
         }
         if (kind == "large" || kind == "largest") {
             // Sparse: no data blocks for the size that matters.
@@ -206,8 +232,9 @@ public:
         if (!asUser) {
             return files_.readWhole(path);
         }
-        const ChildResult r = runChild(user(), encodePath(path), std::nullopt);
-        ReadResult result{r.ok, {}, r.error, {}};
+        const ChildResult r = runChild(user(), encodePath(path), std::nullopt, 2,
+                                       cacheIsUsers_ ? encodePath(cache_.path()) : QByteArray());
+        ReadResult result{r.ok, {}, r.error, {}, r.out.trimmed().endsWith(" finished")};
         if (r.ok) { // what the child read is what is there
             const QByteArray all = readRaw(encodePath(path)).value_or(QByteArray());
             result.bytes.assign(all.begin(), all.end());
@@ -238,6 +265,21 @@ public:
     }
     SaveResult save(const QString& path, const FileBytes& bytes, const SaveOver& over) override {
         return files_.save(path, bytes, over);
+    }
+    FileKind kindOf(const QString& path) override { return files_.kindOf(path); }
+    FolderWrite mayWriteIn(const QString& folder, bool asRoot) override {
+        if (asRoot || !isRoot()) {
+            return files_.mayWriteIn(folder);
+        }
+        // As the folder's owner: the effective ids are what the answer rests on.
+        if (::setegid(kUser) != 0 || ::seteuid(kUser) != 0) {
+            qFatal("cannot take on user %d", int(kUser));
+        }
+        const FolderWrite answer = files_.mayWriteIn(folder);
+        if (::seteuid(0) != 0 || ::setegid(0) != 0) {
+            qFatal("cannot become root again");
+        }
+        return answer;
     }
     bool other(const QString& what, const QByteArray& name, const FileBytes& bytes) override {
         const QByteArray at = root_ + '/' + name;
@@ -298,6 +340,39 @@ public:
         return false;
     }
 
+    bool interruptSave(const QByteArray& name, std::size_t size, std::size_t writtenBefore,
+                       bool forUser) override {
+        const QByteArray at = root_ + '/' + name;
+        const int fd = ::open(at.constData(), O_WRONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0) {
+            return false;
+        }
+        InPlaceFaults faults;
+        faults.failFileWriteAfter = std::int64_t(writtenBefore);
+        const WriteResult w = writeJournaled(fd, st, savePattern(size, 2), faults);
+        ::close(fd);
+        if (w.ok) {
+            return false; // it was to be cut short
+        }
+        if (forUser && isRoot()) {
+            // The user's own cache, as if the user had saved.
+            const QByteArray cache = encodePath(cache_.path());
+            const QByteArray folder = cache + "/byteloom";
+            cacheIsUsers_ = ::chown(cache.constData(), kUser, kUser) == 0 &&
+                            ::chown(folder.constData(), kUser, kUser) == 0;
+            for (const QByteArray& j : entriesOf(folder)) {
+                cacheIsUsers_ =
+                    cacheIsUsers_ && ::chown((folder + '/' + j).constData(), kUser, kUser) == 0;
+            }
+            return cacheIsUsers_;
+        }
+        return true;
+    }
+    int journalsLeft() override {
+        return int(entriesOf(encodePath(cache_.path()) + "/byteloom").size());
+    }
+
 private:
     static QString user() { return QStringLiteral("%1:%1").arg(kUser); }
 
@@ -305,14 +380,22 @@ private:
     QByteArray root_;
     bool ok_ = false;
     QtFiles files_;
+    QTemporaryDir cache_;
+    QByteArray previousCache_;
+    bool cacheIsUsers_ = false;
 };
 
 class FakeSubject : public Subject {
 public:
     bool make(const QString& kind, const QByteArray& name) override {
         const QString p = pathOf(name);
-        if (kind == "folder") {
+        if (kind == "folder" || kind == "own folder") {
             files_.folders.insert(p);
+        } else if (kind == "read-only folder") {
+            files_.folders.insert(p);
+            files_.readOnlyFolders.insert(p);
+        } else if (kind == "fifo") {
+            files_.specials.insert(p);
         } else if (kind == "large") {
             files_.sizeOnly[p] = kMaxFileSize + 1;
         } else if (kind == "largest") {
@@ -353,6 +436,24 @@ public:
     DiskCheck look(const QString& path, bool) override { return files_.check(path, FileState{}); }
     SaveResult save(const QString& path, const FileBytes& bytes, const SaveOver& over) override {
         return files_.save(path, bytes, over);
+    }
+    bool interruptSave(const QByteArray& name, std::size_t size, std::size_t writtenBefore,
+                       bool) override {
+        // As the real save leaves it: longer at once, then the first bytes written.
+        const QString p = pathOf(name);
+        const FileBytes fresh = savePattern(size, 2);
+        FileBytes torn = files_.content.at(p);
+        torn.resize(std::max(torn.size(), fresh.size()));
+        std::copy(fresh.begin(), fresh.begin() + std::ptrdiff_t(writtenBefore), torn.begin());
+        files_.otherWritesInPlace(p, torn);
+        files_.interruptedSaves[p] = fresh;
+        return true;
+    }
+    int journalsLeft() override { return int(files_.interruptedSaves.size()); }
+    FileKind kindOf(const QString& path) override { return files_.kindOf(path); }
+    FolderWrite mayWriteIn(const QString& folder, bool asRoot) override {
+        files_.root = asRoot;
+        return files_.mayWriteIn(folder);
     }
     bool other(const QString& what, const QByteArray& name, const FileBytes& bytes) override {
         const QString p = pathOf(name);
@@ -419,6 +520,8 @@ struct OwnershipRow {
 } // namespace
 
 Q_DECLARE_METATYPE(OwnershipRow)
+Q_DECLARE_METATYPE(bl::FileKind)
+Q_DECLARE_METATYPE(bl::FolderWrite)
 
 class TestFilesContract : public QObject {
     Q_OBJECT
@@ -431,6 +534,10 @@ private slots:
     void identity();
     void guardedSave_data();
     void guardedSave();
+    void kinds_data();
+    void kinds();
+    void interruptedSave_data();
+    void interruptedSave();
 };
 
 void TestFilesContract::contract_data() {
@@ -465,6 +572,7 @@ void TestFilesContract::contract_data() {
         {"exists: folder", "folder", f, "exists", false, false, {}, "-"},
         {"read: in a folder that may not be searched", "unsearchable", "closed/f.bin", "read", true,
          false, "Permission denied", "old"},
+        {"exists: FIFO", "fifo", f, "exists", false, false, {}, "-"},
         {"exists: missing", "missing", f, "exists", false, false, {}, "none"},
         {"exists: empty path", "missing", "", "exists", false, false, {}, "-"},
         {"exists: name not UTF-8", "file", kLatin1Name, "exists", false, true, {}, "old"},
@@ -473,6 +581,8 @@ void TestFilesContract::contract_data() {
         {"read: one byte too large", "large", f, "read", false, false, tooLarge, "-"},
         {"read: empty file", "empty", f, "read", false, false, "the file is empty", "-"},
         {"read: folder", "folder", f, "read", false, false, folder, "-"},
+        // Refused before it is opened: a FIFO with no writer would hold the open.
+        {"read: FIFO", "fifo", f, "read", false, false, "it is not a regular file", "-"},
         {"read: missing", "missing", f, "read", false, false, "No such file or directory", "none"},
         {"read: empty path", "missing", "", "read", false, false, noName, "-"},
         {"read: unreadable", "unreadable", f, "read", true, false, "Permission denied", "old"},
@@ -987,6 +1097,153 @@ void TestFilesContract::guardedSave() {
     QByteArrayList left = s->strays(f);
     left.removeAll("elsewhere.bin");
     QCOMPARE(left, QByteArrayList());
+}
+
+void TestFilesContract::kinds_data() {
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("kind");    // what is there (Subject::make)
+    QTest::addColumn<QByteArray>("name"); // its name; empty: the empty path
+    QTest::addColumn<bool>("asRoot");     // else as the user who owns the folders
+    QTest::addColumn<FileKind>("kindOf");
+    QTest::addColumn<FolderWrite>("mayWriteIn");
+
+    const QByteArray f = "f";
+    struct R {
+        const char* what;
+        QString kind;
+        QByteArray name;
+        bool asRoot;
+        FileKind kindOf;
+        FolderWrite mayWriteIn;
+    };
+    const std::vector<R> rows = {
+        {"a file", "file", f, false, FileKind::Regular, FolderWrite::No},
+        {"an empty file", "empty", f, false, FileKind::Regular, FolderWrite::No},
+        {"a FIFO", "fifo", f, false, FileKind::Other, FolderWrite::No},
+        {"nothing", "missing", f, false, FileKind::None, FolderWrite::No},
+        {"the empty path", "missing", "", false, FileKind::None, FolderWrite::No},
+        {"own folder", "own folder", f, false, FileKind::Folder, FolderWrite::Yes},
+        {"own read-only folder", "read-only folder", f, false, FileKind::Folder, FolderWrite::No},
+        {"own folder, root", "own folder", f, true, FileKind::Folder, FolderWrite::AsRoot},
+        {"read-only folder, root", "read-only folder", f, true, FileKind::Folder,
+         FolderWrite::AsRoot},
+        {"a file, root", "file", f, true, FileKind::Regular, FolderWrite::No},
+        {"name not UTF-8", "own folder", kLatin1Name, false, FileKind::Folder, FolderWrite::Yes},
+    };
+    for (const char* subject : {"real", "fake"}) {
+        for (const R& r : rows) {
+            QTest::addRow("%s, %s", subject, r.what)
+                << QString::fromLatin1(subject) << r.kind << r.name << r.asRoot << r.kindOf
+                << r.mayWriteIn;
+        }
+    }
+}
+
+// What a name leads to, and whether the user may make files in a folder (the folder Save
+// As opens in rests on it).
+void TestFilesContract::kinds() {
+    QFETCH(QString, subject);
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, name);
+    QFETCH(bool, asRoot);
+    QFETCH(FileKind, kindOf);
+    QFETCH(FolderWrite, mayWriteIn);
+
+    if (asRoot && subject == "real" && !isRoot()) {
+        QSKIP("this row runs as root");
+    }
+    std::unique_ptr<Subject> s = subjectFor(subject);
+    QVERIFY(isRealReady(*s));
+    QVERIFY(s->make(kind, name));
+    const QString path = s->pathOf(name);
+    QCOMPARE(s->kindOf(path), kindOf);
+    QCOMPARE(s->mayWriteIn(path, asRoot), mayWriteIn);
+}
+
+void TestFilesContract::interruptedSave_data() {
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("kind");       // what is there before (Subject::make)
+    QTest::addColumn<int>("size");           // the size of the save that was cut short
+    QTest::addColumn<int>("cut");            // the bytes it wrote; -1: no save was cut short
+    QTest::addColumn<bool>("asUser");        // read by the user who owns the folder, not root
+    QTest::addColumn<bool>("ok");            // the read
+    QTest::addColumn<QString>("error");      // its reason, when not ok
+    QTest::addColumn<bool>("finished");      // the read says it finished the save
+    QTest::addColumn<QString>("afterwards"); // what the file holds: "old", "new" or "-"
+    QTest::addColumn<int>("journals");       // journals left afterwards
+
+    const int old = int(kOldSize);
+    const QString readOnly =
+        "its last save was interrupted and cannot be finished now: Permission denied";
+    struct R {
+        const char* what;
+        QString kind;
+        int size;
+        int cut;
+        bool asUser;
+        bool ok;
+        QString error;
+        bool finished;
+        QString afterwards;
+        int journals;
+    };
+    const std::vector<R> rows = {
+        {"no save cut short", "file", old, -1, false, true, {}, false, "old", 0},
+        {"cut short part way", "file", old, 1000, false, true, {}, true, "new", 0},
+        {"cut short before its first byte", "file", old, 0, false, true, {}, true, "new", 0},
+        {"a shorter save cut short", "file", 700, 300, false, true, {}, true, "new", 0},
+        {"a longer save cut short", "file", 5000, 4000, false, true, {}, true, "new", 0},
+        {"cut short, read by its user", "file", old, 1000, true, true, {}, true, "new", 0},
+        {"cut short, the file read-only now", "readonly", old, 1000, true, false, readOnly, false,
+         "-", 1},
+    };
+    for (const char* subject : {"real", "fake"}) {
+        for (const R& r : rows) {
+            QTest::addRow("%s, %s", subject, r.what)
+                << QString::fromLatin1(subject) << r.kind << r.size << r.cut << r.asUser << r.ok
+                << r.error << r.finished << r.afterwards << r.journals;
+        }
+    }
+}
+
+// A save in place that was cut short is finished when the file is read, and the read says
+// so; one that cannot be finished fails the read with the reason and keeps its journal.
+void TestFilesContract::interruptedSave() {
+    QFETCH(QString, subject);
+    QFETCH(QString, kind);
+    QFETCH(int, size);
+    QFETCH(int, cut);
+    QFETCH(bool, asUser);
+    QFETCH(bool, ok);
+    QFETCH(QString, error);
+    QFETCH(bool, finished);
+    QFETCH(QString, afterwards);
+    QFETCH(int, journals);
+
+    if (asUser && subject == "real" && !isRoot()) {
+        QSKIP("this row runs as another user, which only root can start");
+    }
+    std::unique_ptr<Subject> s = subjectFor(subject);
+    QVERIFY(isRealReady(*s));
+    const QByteArray name = "f.bin";
+    QVERIFY(s->make(kind, name));
+    if (cut >= 0) {
+        QVERIFY(s->interruptSave(name, std::size_t(size), std::size_t(cut), asUser));
+        QCOMPARE(s->journalsLeft(), 1);
+    }
+    const ReadResult r = s->read(s->pathOf(name), asUser);
+    QCOMPARE(r.error, error);
+    QCOMPARE(r.ok, ok);
+    QCOMPARE(r.finishedSave, finished);
+    const QByteArray fresh = bytesOf(savePattern(std::size_t(size), 2));
+    const QByteArray old = bytesOf(savePattern(kOldSize, 1));
+    if (afterwards != "-") {
+        const QByteArray expected = afterwards == "new" ? fresh : old;
+        QCOMPARE(s->contentOf(name), std::optional<QByteArray>(expected));
+        QCOMPARE(bytesOf(r.bytes), expected);
+    }
+    QCOMPARE(s->journalsLeft(), journals);
+    QCOMPARE(s->strays(name), QByteArrayList());
 }
 
 QTEST_GUILESS_MAIN(TestFilesContract)

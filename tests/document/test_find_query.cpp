@@ -71,9 +71,12 @@ void TestFindQuery::parse_data() {
     row("euro sign by Windows-1252", QStringLiteral(u"\"\u20AC\""), "80");
     row("e acute by Windows-1252", QStringLiteral(u"\"\u00E9\""), "E9");
     row("double line is the byte the dump shows it for", QStringLiteral(u"\"\u2550\""), "CD");
-    row("sharp s is the byte the dump shows it for", QStringLiteral(u"\"\u00DF\""), "E1");
+    row("sharp s by Windows-1252, not the dump's E1", QStringLiteral(u"\"\u00DF\""), "DF");
+    row("a German word with degree and micro signs",
+        QStringLiteral(u"\"Gr\u00F6\u00DFe 2\u00B0 5\u00B5m\""), "4772F6DF652032B02035B56D");
+    row("alpha, with no Windows-1252 code, the dump's E0", QStringLiteral(u"\"\u03B1\""), "E0");
     row("I acute by Windows-1252", QStringLiteral(u"\"\u00CD\""), "CD");
-    row("no-break space in quotes is the dump's FF", QStringLiteral(u"\"\u00A0\""), "FF");
+    row("no-break space in quotes by Windows-1252", QStringLiteral(u"\"\u00A0\""), "A0");
     row("quotes side by side are two texts", QStringLiteral("\"A\"\"B\""), "4142");
 
     // Both forms in turn, in the order written, with or without blanks.

@@ -1,7 +1,8 @@
 // One table of failures over every call that saving makes, on both of its paths: the call
 // that fails, at which count, with which errno, and what must follow (the save's answer
-// and reason, the file old or new, whether it was written in place, nothing else left in
-// the folder). The failures come from a library preloaded into save_child
+// and reason, the file old or new, whether it was written in place, whether the journal of
+// a save in place stays (and then that loading the file finishes the save), nothing else
+// left in the folder). The failures come from a library preloaded into save_child
 // (tests/support/syscall_faults), so the program runs as it is.
 #include "save_pattern.h"
 #include "save_runs.h"
@@ -44,6 +45,9 @@ struct Row {
     QString result; // "done", "done in place", "failed"
     QString reason; // when failed
     QString file;   // afterwards: "old", "new", "none", "torn" (neither)
+    // The journal of the save in place stays, for the next load to finish the save; else
+    // no journal is left.
+    bool journalLeft = false;
 };
 
 } // namespace
@@ -64,12 +68,20 @@ void TestSaveFaults::faults_data() {
     };
     const QString io = "Input/output error";
     const QString full = "No space left on device";
-    const QString partly = "; the file may be partly written";
+    const QString later = "; the file is partly written, and the save will be finished when "
+                          "the file is opened again";
+    const QString journal = "cannot keep the journal that makes writing in place safe: ";
     // The calls of a replacing save, in order: open the file (open 1), its folder (open
     // 2), the copy (open 3); fchmod 1 the copy's mode without set-ID bits; write 1 the
     // bytes; fchmod 2 the whole mode; fsync 1 the copy; linkat 1 its name; close 1 the
-    // copy; rename 1; fsync 2 the folder. Written in place: fallocate 1, write 1,
-    // ftruncate 1, fsync 1, close 1.
+    // copy; rename 1; fsync 2 the folder. Written in place (the file has a second name):
+    // open 1 the file, open 2 the same file again to read what it holds now (close 1);
+    // fallocate 1 the room for the ranges; open 3 the cache folder, open 4 the journals'
+    // folder in it (close 2 the cache folder); open 5 the journal under its ".part" name,
+    // pwrite 1 the journal, fdatasync 1, close 3, rename 1 to its own name, fsync 1 the
+    // journals' folder; then pwrite 2 the changed bytes into the file, ftruncate 1 it to
+    // the new length, fdatasync 2 it; the journal goes; close 4 the journals' folder,
+    // close 5 the file. "%cache%" in a reason: the row's cache folder.
     const std::vector<std::pair<const char*, Row>> rows = {
         {"replace: no fault", {"replace", {}, "done", {}, "new"}},
         {"in place: no fault", {"linked", {}, "done in place", {}, "new"}},
@@ -125,15 +137,35 @@ void TestSaveFaults::faults_data() {
         {"fsetxattr, no space",
          {"attribute", f("fsetxattr", 1, ENOSPC), "done in place", {}, "new"}},
         {"fsetxattr, I/O error", {"attribute", f("fsetxattr", 1, EIO), "failed", io, "old"}},
-        // Written in place.
+        // Written in place. Until the journal is on disk a failure leaves the file as it was
+        // and no journal; after it, the journal stays and the next load finishes the save.
+        {"in place: the file cannot be read again, so all of it is written",
+         {"linked", f("open", 2, EIO), "done in place", {}, "new"}},
         {"in place: fallocate, disk full",
          {"linked", f("fallocate", 1, ENOSPC), "failed", full, "old"}},
-        {"in place: write, I/O error",
-         {"linked", f("write", 1, EIO), "failed", io + partly, "old"}},
+        {"in place: open of the journals' folder, I/O error",
+         {"linked", f("open", 4, EIO), "failed",
+          journal + "the journal folder \"%cache%/byteloom\": " + io, "old"}},
+        {"in place: open of the journal, refused",
+         {"linked", f("open", 5, EACCES), "failed", journal + "Permission denied", "old"}},
+        {"in place: write of the journal, disk full",
+         {"linked", f("pwrite", 1, ENOSPC), "failed", journal + full, "old"}},
+        {"in place: fdatasync of the journal, I/O error",
+         {"linked", f("fdatasync", 1, EIO), "failed", journal + io, "old"}},
+        {"in place: close of the journal, I/O error",
+         {"linked", f("close", 3, EIO), "failed", journal + io, "old"}},
+        {"in place: rename of the journal, I/O error",
+         {"linked", f("rename", 1, EIO), "failed", journal + io, "old"}},
+        {"in place: fsync of the journals' folder, I/O error",
+         {"linked", f("fsync", 1, EIO), "done in place", {}, "new"}},
+        {"in place: write of the file, I/O error",
+         {"linked", f("pwrite", 2, EIO), "failed", io + later, "old", true}},
         {"in place: ftruncate, I/O error",
-         {"linked", f("ftruncate", 1, EIO), "failed", io + partly, "torn"}},
-        {"in place: fsync, I/O error", {"linked", f("fsync", 1, EIO), "failed", io, "new"}},
-        {"in place: close, I/O error", {"linked", f("close", 1, EIO), "failed", io, "new"}},
+         {"linked", f("ftruncate", 1, EIO), "failed", io + later, "torn", true}},
+        {"in place: fdatasync of the file, I/O error",
+         {"linked", f("fdatasync", 2, EIO), "failed", io + later, "new", true}},
+        {"in place: close of the file, I/O error",
+         {"linked", f("close", 5, EIO), "failed", io, "new"}},
         // A new file: nothing to write in place.
         {"new file: open of the copy, disk full",
          {"new", f("open", 3, ENOSPC), "failed", full, "none"}},
@@ -170,10 +202,14 @@ void TestSaveFaults::faults() {
     struct stat before {};
     const bool existed = ::stat(file.constData(), &before) == 0;
 
-    const SaveRun run = runSave({QFile::decodeName(file), QString::number(kNewSize), "2"},
-                                faultEnvironment(row.fault, {}));
+    // Journals of the row's own, to see which are left.
+    QTemporaryDir cache;
+    QVERIFY(cache.isValid());
+    QProcessEnvironment env = faultEnvironment(row.fault, {});
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+    const SaveRun run = runSave({QFile::decodeName(file), QString::number(kNewSize), "2"}, env);
     QCOMPARE(run.outcome, row.result);
-    QCOMPARE(run.detail, row.reason);
+    QCOMPARE(run.detail, QString(row.reason).replace(QStringLiteral("%cache%"), cache.path()));
     // The fault did happen, at the call the row names.
     if (!row.fault.isEmpty()) {
         const QStringList parts = row.fault.split(QLatin1Char(':'));
@@ -206,6 +242,26 @@ void TestSaveFaults::faults() {
         expectedNames.clear();
     }
     QCOMPARE(entriesOf(folder), expectedNames);
+
+    // The journal, named by the file's device and inode, stays only where the row says;
+    // then loading the file finishes the save (where it is not whole yet) and the journal
+    // goes.
+    const QByteArray journals = QFile::encodeName(cache.path()) + "/byteloom";
+    if (!row.journalLeft) {
+        QCOMPARE(entriesOf(journals), QByteArrayList());
+        return;
+    }
+    const QByteArray name = QByteArray::number(quint64(before.st_dev), 16) + '-' +
+                            QByteArray::number(quint64(before.st_ino), 16) + ".journal";
+    QCOMPARE(entriesOf(journals), QByteArrayList{name});
+    QProcessEnvironment plain = QProcessEnvironment::systemEnvironment();
+    plain.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+    const SaveRun load = runSave({QStringLiteral("--read"), QFile::decodeName(file)}, plain);
+    // A file that holds every new byte already only loses its journal, without a word.
+    QCOMPARE(load.outcome,
+             row.file == "new" ? QStringLiteral("read") : QStringLiteral("read finished"));
+    QCOMPARE(readAll(file), fresh);
+    QCOMPARE(entriesOf(journals), QByteArrayList());
 }
 
 QTEST_GUILESS_MAIN(TestSaveFaults)

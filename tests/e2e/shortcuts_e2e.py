@@ -216,8 +216,36 @@ def scenario_keys(s):
     e2e.step_check_file(s, s.data)
 
 
+def scenario_open_fifo(s):
+    """Ctrl+O on a FIFO through the real open dialog: the message for a file that cannot be
+    opened comes up (the program never waits on the FIFO), the document stays, and the
+    program goes on answering keys."""
+    s.data = bytearray(e2e.sample_bytes(FILE_SIZE))
+    write_file(s.path, s.data)
+    fifo = os.path.join(s.folder, "a pipe")
+    os.mkfifo(fifo)
+    e2e.step_open(s, [s.path])
+    e2e.step_check_first_page(s)
+    dialog = step_key_opens(s, ["ctrl+o"], "the open dialog", "Open File")
+    s.program.focus(dialog)
+    s.program.type_text(fifo)
+    s.program.type_keys("Return")
+    check(s.program.wait_gone(dialog), "the open dialog stayed up after Return on a FIFO")
+    message = wait_new_named(s, {s.window}, "Byteloom")
+    check(message is not None, "Ctrl+O on a FIFO brought up no message")
+    s.shot("fifo-message", message)
+    step_escape_closes(s, message, "the message about the FIFO")
+    check(s.program.x.name_of(s.window) == "Editing " + s.path,
+          "the caption became %r" % s.program.x.name_of(s.window))
+    e2e.step_expect_page(s, 0, "after-fifo")
+    box = step_key_opens(s, ["F1"], "the list of keys, after the FIFO", "Byteloom")
+    step_escape_closes(s, box, "the list of keys")
+    e2e.step_close(s)
+
+
 SCENARIOS = {
     "open": scenario_open,
+    "open-fifo": scenario_open_fifo,
     "keys": scenario_keys,
 }
 

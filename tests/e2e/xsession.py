@@ -231,6 +231,8 @@ class Program:
         runtime = os.path.join(self.workdir, "xdg-runtime")
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         env["XDG_RUNTIME_DIR"] = runtime
+        # The journals of saves in place: never the user's own cache.
+        env["XDG_CACHE_HOME"] = os.path.join(runtime, "cache")
         return env
 
     def start(self):

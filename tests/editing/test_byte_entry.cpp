@@ -183,6 +183,17 @@ void TestByteEntry::hexEditor_data() {
         << "41"
         << "A"
         << "5,6" << onByte6;
+    QTest::newRow("a dead key and a letter type nothing; the digits after them do")
+        << Steps([](FakeForm& f) {
+               f.inputMethod(QStringLiteral(u"\u00B4"), QString());
+               f.inputMethod(QString(), QStringLiteral(u"\u00E9"));
+               f.type(QStringLiteral("4f"));
+           })
+        << "4F 06 07"
+        << "5,"
+        << "4F"
+        << "O"
+        << "5,6" << onByte6;
     QTest::newRow("the same byte committed twice is listed twice") << Steps([](FakeForm& f) {
         f.type(QStringLiteral("41"));
         f.pressHex(5);
@@ -260,16 +271,45 @@ void TestByteEntry::charEditor_data() {
                                                            << "\u00E9"
                                                            << "\u0398"
                                                            << "5,6" << onByte6;
+    QTest::newRow("a dead key, then its letter: e acute, typed once") << Steps([](FakeForm& f) {
+        f.inputMethod(QStringLiteral(u"\u00B4"), QString());
+        f.inputMethod(QString(), QStringLiteral(u"\u00E9"));
+    }) << "E9 06 07"
+                                                                      << "5,"
+                                                                      << "\u00E9"
+                                                                      << "\u0398"
+                                                                      << "5,6" << onByte6;
+    QTest::newRow("a dead key alone types nothing")
+        << Steps([](FakeForm& f) { f.inputMethod(QStringLiteral("^"), QString()); }) << unchanged
+        << ""
+        << "A"
+        << "A"
+        << "5" << open;
+    QTest::newRow("a commit of two characters: one byte each, the editor moving on")
+        << Steps([](FakeForm& f) { f.inputMethod(QString(), QStringLiteral(u"\u00E0\u00E7")); })
+        << "E0 E7 07"
+        << "5,6,"
+        << "\u00E0"
+        << "\u03B1"
+        << "5,6,7"
+        << "[.] at 402,1 6x9";
     QTest::newRow("a glyph the dump shows for 200 is that byte") << typing(u"\u255A") << "C8 06 07"
                                                                  << "5,"
                                                                  << "\u255A"
                                                                  << "\u255A"
                                                                  << "5,6" << onByte6;
-    QTest::newRow("the degree sign is the dump's glyph for 248") << typing(u"\u00B0") << "F8 06 07"
-                                                                 << "5,"
-                                                                 << "\u00B0"
-                                                                 << "\u00B0"
-                                                                 << "5,6" << onByte6;
+    QTest::newRow("the degree sign goes by Windows-1252, not the dump's 248")
+        << typing(u"\u00B0") << "B0 06 07"
+        << "5,"
+        << "\u00B0"
+        << "."
+        << "5,6" << onByte6;
+    QTest::newRow("alpha, with no Windows-1252 code, is the dump's 224")
+        << typing(u"\u03B1") << "E0 06 07"
+        << "5,"
+        << "\u03B1"
+        << "\u03B1"
+        << "5,6" << onByte6;
     QTest::newRow("a character with no single-byte code: nothing, the byte comes back")
         << typing(u"\u4E2D") << unchanged << ""
         << "A"

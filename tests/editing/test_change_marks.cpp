@@ -1,7 +1,7 @@
 // Edited bytes stay marked, on the form over the in-memory controls: each commit is
 // listed for the page shown, every drawing of a page paints its listed bytes black on
-// yellow again (and selects the one listed last), other pages stay plain, and a save
-// clears every mark.
+// yellow again (and selects the one listed last), other pages stay plain, a byte left
+// by a press is painted as the page shows it, and a save clears every mark.
 #include "fake_form.h"
 
 #include <QTest>
@@ -13,6 +13,13 @@ namespace {
 
 constexpr int kPageUp = 33;
 constexpr int kPageDown = 34;
+// The window's save, undo and redo keys, and the control codes they type.
+constexpr int kKeyS = 'S';
+constexpr int kKeyY = 'Y';
+constexpr int kKeyZ = 'Z';
+constexpr int kCtrlS = 0x13;
+constexpr int kCtrlY = 0x19;
+constexpr int kCtrlZ = 0x1A;
 
 // Five pages, the last of 252 bytes.
 FileBytes document() {
@@ -97,12 +104,48 @@ void TestChangeMarks::marks_data() {
         f.key(kPageDown); // in the hex editor, now on byte 6
         f.key(kPageUp);   // on the scroll bar, which took the focus
     }) << 0 << "5" << 5 << "0:5,";
-    QTest::newRow("a plain press unmarks the byte listed last") << Steps([](FakeForm& f) {
+    QTest::newRow("a plain press leaves the byte listed last marked") << Steps([](FakeForm& f) {
         edit5and17and5(f);
         f.scrollTo(1);
         f.scrollTo(0);
         f.pressHex(40);
-    }) << 0 << "17,40" << 40 << "0:5,17,5,";
+    }) << 0 << "5,17,40" << 40 << "0:5,17,5,";
+    // The byte selected before a plain press is painted as the page shows it: marked
+    // while it differs from the file as saved, plain otherwise.
+    QTest::newRow("an edited byte pressed and left stays marked") << Steps([](FakeForm& f) {
+        edit(f, 5, "41");
+        f.pressHex(5);
+        f.pressHex(0x40);
+    }) << 0 << "5,64" << 64 << "0:5,";
+    QTest::newRow("an edited byte pressed in the character column and left stays marked")
+        << Steps([](FakeForm& f) {
+               f.pressChar(5);
+               f.type(QStringLiteral("x"));
+               f.pressChar(5);
+               f.pressChar(0x40);
+           })
+        << 0 << "5,64" << 64 << "0:5,";
+    QTest::newRow("undone past a save, then a press elsewhere: still marked")
+        << Steps([](FakeForm& f) {
+               edit(f, 0, "ab");
+               f.key(kKeyS, kCtrlMask, kCtrlS);
+               f.key(kKeyZ, kCtrlMask, kCtrlZ); // byte 0 differs from the file again
+               f.pressHex(0x12C);
+           })
+        << 0 << "0,300" << 300 << "0:0,";
+    QTest::newRow("redone, then a press elsewhere: still marked") << Steps([](FakeForm& f) {
+        edit(f, 5, "41");
+        f.key(kKeyZ, kCtrlMask, kCtrlZ);
+        f.key(kKeyY, kCtrlMask, kCtrlY);
+        f.pressHex(0x40);
+    }) << 0 << "5,64" << 64 << "0:5,5,5,";
+    QTest::newRow("undone to the saved byte, then a press elsewhere: plain")
+        << Steps([](FakeForm& f) {
+               edit(f, 5, "41");
+               f.key(kKeyZ, kCtrlMask, kCtrlZ);
+               f.pressHex(0x40);
+           })
+        << 0 << "64" << 64 << "";
     QTest::newRow("drawing the page again marks it again") << Steps([](FakeForm& f) {
         edit5and17and5(f);
         f.scrollTo(1);

@@ -828,8 +828,9 @@ void TestDiskGuard::aFailedWriteInPlaceIsOurOwn() {
     f.files.tearWrites = false;
     QCOMPARE(f.messages(),
              QStringList{QStringLiteral("Could not save \"/data/file.bin\": Input/output error; "
-                                        "the file may be partly written.\r\nYour changes have "
-                                        "not been saved.")});
+                                        "the file is partly written, and the save will be "
+                                        "finished when the file is opened again.\r\nYour "
+                                        "changes have not been saved.")});
     QVERIFY(f.changed());
     // No question: the torn file is this program's doing; the save writes it whole.
     f.saveChanges();

@@ -151,7 +151,7 @@ void TestFind::find_data() {
         [](FakeForm& f) {
             f.scrollTo(1);
             f.dialogs.answerInputs({QStringLiteral("4D 5A")});
-            f.form.findFromBox(false);
+            f.form.runCommand(FormCommand::FindPrevious);
         });
 
     // Finding again, either way, round the file's end.
@@ -459,9 +459,9 @@ void TestFind::findsTheBytesAsEdited() {
     QCOMPARE(f.page(), 1);
     QCOMPARE(f.selected(), 612);
     QCOMPARE(f.hexEditor(), editorOver(612, QStringLiteral("4D")));
-    // The page was drawn with its edits; the press paints the last one listed plain
-    // (613, selected by the drawing) and selects the hit, which is highlighted anyway.
-    QCOMPARE(f.highlighted(), QStringLiteral("612"));
+    // The page was drawn with its edits; the press leaves the last one listed (613,
+    // selected by the drawing) highlighted, as an edit, and selects the hit.
+    QCOMPARE(f.highlighted(), QStringLiteral("612,613"));
     QCOMPARE(f.changes(1), QStringLiteral("612,613,"));
     f3(f);
     QCOMPARE(f.selected(), 700);
@@ -491,8 +491,8 @@ void TestFind::noFileLoaded() {
     ctrlF(f);
     f3(f);
     shiftF3(f);
-    f.form.findFromBox();
-    f.form.find(QStringLiteral("4D 5A"));
+    f.form.runCommand(FormCommand::Find);
+    f.form.runCommand(FormCommand::FindPrevious);
     QVERIFY(f.dialogs.calls().empty());
     QCOMPARE(f.scroll.isVisible(), false);
     QCOMPARE(f.selected(), -1);

@@ -16,7 +16,15 @@ const QString kPath = QStringLiteral("/data/file.bin");
 
 using World = FakeWorld;
 
-enum class Handler { HexKeyPress, CharKeyPress, HexChange, CharChange, HexPageKey };
+enum class Handler {
+    HexKeyPress,
+    CharKeyPress,
+    HexChange,
+    CharChange,
+    HexPageKey,
+    HexDown,
+    CharDown
+};
 
 FileBytes counting(int size) {
     FileBytes b(static_cast<std::size_t>(size));
@@ -46,6 +54,8 @@ void TestHiddenEditors::handlers_data() {
         {"hex editor change at caret 2", Handler::HexChange},
         {"character editor change at caret 1", Handler::CharChange},
         {"hex editor Page Down", Handler::HexPageKey},
+        {"hex editor Down", Handler::HexDown},
+        {"character editor Down", Handler::CharDown},
     };
     for (const auto& [name, handler] : handlers) {
         QTest::addRow("%s, shown", name) << handler << false;
@@ -59,7 +69,8 @@ void TestHiddenEditors::handlers() {
     World w;
     w.files.content[kPath] = counting(1500);
     w.form.loadfile(kPath);
-    const bool hex = handler != Handler::CharKeyPress && handler != Handler::CharChange;
+    const bool hex = handler != Handler::CharKeyPress && handler != Handler::CharChange &&
+                     handler != Handler::CharDown;
     FakeTextBox& box = hex ? w.txtEdit : w.txtChr;
     // Byte 3 of page 0, in its column.
     w.pic.mouseDown(kLeftButton, 0, hex ? 54 + 18 * 3 + 1 : 360 + 6 * 3 + 1, 3);
@@ -86,8 +97,21 @@ void TestHiddenEditors::handlers() {
         box.change();
         break;
     case Handler::HexPageKey:
-        box.keyDown(kKeyPageDown, 0);
+        key = kKeyPageDown;
+        box.keyDown(key, 0);
         break;
+    case Handler::HexDown:
+    case Handler::CharDown: {
+        // A shown editor takes the key and moves to byte 19, a row down.
+        key = kKeyDown;
+        box.keyDown(key, 0);
+        const bool moves = !hidden;
+        QCOMPARE(key, moves ? 0 : kKeyDown);
+        QCOMPARE(box.isVisible(), moves);
+        QCOMPARE(box.top(), moves ? 10.0 : 1.0);
+        QCOMPARE(w.form.state().SelectedOffset, moves ? 19 : 3);
+        break;
+    }
     }
 
     const FormState& st = w.form.state();

@@ -6,11 +6,14 @@
 #include "qt_scroll_bar.h"
 #include "qt_text_box.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -65,6 +68,12 @@ public:
     virtual void clickBarArrow() = 0;
     // The user tabs to the bar.
     virtual void tabToBar() = 0;
+    // What a screen reader is told: the box's name, the bar's value.
+    virtual QString boxName() = 0;
+    virtual QString barValue() = 0;
+    // What an input method sends the box: the text it is composing (the preedit) and
+    // the text it commits, either of them empty.
+    virtual void inputMethod(const QString& preedit, const QString& commit) = 0;
 
     // Plain typing where the focus is, one key per character ("\b" is Backspace).
     void type(const QString& chars) {
@@ -90,6 +99,8 @@ public:
     std::vector<std::pair<int, int>> keyDowns;
     std::vector<int> barChanges;
     std::function<void()> onBarChange;
+    // The keys keyDown takes (sets to 0), as the form takes its moves to another byte.
+    std::vector<int> takenKeys;
 
     void forget() {
         changes.clear();
@@ -102,9 +113,12 @@ protected:
     void wire() {
         box().change = [this] { changes.push_back({box().text(), box().selectionEnd()}); };
         box().keyPress = [this](int& code) { keyPresses.push_back(code); };
-        box().keyDown = [this](int code, int shift) {
+        box().keyDown = [this](int& code, int shift) {
             if (code < 16 || code > 18) {
                 keyDowns.push_back({code, shift});
+            }
+            if (std::find(takenKeys.begin(), takenKeys.end(), code) != takenKeys.end()) {
+                code = 0;
             }
         };
         bar().change = [this] {
@@ -204,6 +218,17 @@ public:
         QWidget* from = QApplication::focusWidget();
         QTest::keyClick(from ? from : &window_, Qt::Key_Tab);
     }
+    QString boxName() override {
+        return QAccessible::queryAccessibleInterface(box_)->text(QAccessible::Name);
+    }
+    QString barValue() override {
+        return QAccessible::queryAccessibleInterface(bar_)->text(QAccessible::Value);
+    }
+    void inputMethod(const QString& preedit, const QString& commit) override {
+        QInputMethodEvent event(preedit, {});
+        event.setCommitString(commit);
+        QCoreApplication::sendEvent(box_, &event);
+    }
 
 private:
     static void send(QWidget* target, int keyCode, int shift, int character) {
@@ -250,6 +275,11 @@ public:
     void paste(const QString& text) override { box_.paste(text); }
     void clickBarArrow() override { bar_.setValue(bar_.value() + 1); }
     void tabToBar() override { bar_.setFocus(); }
+    QString boxName() override { return box_.accessibleName(); }
+    QString barValue() override { return bar_.spokenValue(); }
+    void inputMethod(const QString& preedit, const QString& commit) override {
+        box_.inputMethod(preedit, commit);
+    }
 
 private:
     fakes::FocusSlot focus_;
@@ -430,6 +460,59 @@ const std::vector<std::pair<const char*, Row>>& textBoxRows() {
                       (std::vector<std::pair<int, int>>{{kKeyPageDown, 4}, {kKeyPageUp, 3}}));
              QVERIFY(c.keyPresses.empty());
          }},
+        {"the caret keys move the caret; Shift extends the selection",
+         [](Controls& c) {
+             c.box().setText(QStringLiteral("41"));
+             c.forget();
+             const auto caret = [&c] {
+                 return std::vector<int>{c.box().selStart(), c.box().selLength()};
+             };
+             c.key(kRight, 0, 0);
+             QCOMPARE(caret(), (std::vector<int>{1, 0}));
+             c.key(kRight, 0, 0);
+             c.key(kRight, 0, 0); // at the end already
+             QCOMPARE(caret(), (std::vector<int>{2, 0}));
+             c.key(kLeft, 0, 0);
+             QCOMPARE(caret(), (std::vector<int>{1, 0}));
+             c.key(kHome, 0, 0);
+             QCOMPARE(caret(), (std::vector<int>{0, 0}));
+             c.key(kEnd, 0, 0);
+             c.key(kLeft, kShiftMask, 0);
+             QCOMPARE(caret(), (std::vector<int>{1, 1}));
+             c.key(kUp, 0, 0);
+             c.key(kDown, 0, 0);
+             QCOMPARE(c.box().text(), QStringLiteral("41"));
+             QVERIFY(c.changes.empty());
+             QVERIFY(c.keyPresses.empty());
+             QCOMPARE(c.keyDowns, (std::vector<std::pair<int, int>>{{kRight, 0},
+                                                                    {kRight, 0},
+                                                                    {kRight, 0},
+                                                                    {kLeft, 0},
+                                                                    {kHome, 0},
+                                                                    {kEnd, 0},
+                                                                    {kLeft, 1},
+                                                                    {kUp, 0},
+                                                                    {kDown, 0}}));
+         }},
+        {"a key keyDown takes moves no caret and types nothing",
+         [](Controls& c) {
+             c.box().setText(QStringLiteral("41"));
+             c.box().setSelection(1, 0);
+             c.forget();
+             c.takenKeys = {kLeft, kRight, kHome, kEnd, 'B'};
+             c.key(kLeft, 0, 0);
+             c.key(kRight, 0, 0);
+             c.key(kHome, 0, 0);
+             c.key(kEnd, kShiftMask, 0);
+             c.key('B', 0, 'b');
+             QCOMPARE(c.box().selStart(), 1);
+             QCOMPARE(c.box().selLength(), 0);
+             QCOMPARE(c.box().text(), QStringLiteral("41"));
+             QVERIFY(c.changes.empty());
+             QVERIFY(c.keyPresses.empty());
+             QCOMPARE(c.keyDowns, (std::vector<std::pair<int, int>>{
+                                      {kLeft, 0}, {kRight, 0}, {kHome, 0}, {kEnd, 1}, {'B', 0}}));
+         }},
         {"undo and redo keys undo nothing",
          [](Controls& c) {
              c.box().setText(QStringLiteral("41"));
@@ -455,6 +538,102 @@ const std::vector<std::pair<const char*, Row>>& textBoxRows() {
              QCOMPARE(c.keyPresses, (std::vector<int>{2, '!', '7'}));
              QCOMPARE(c.box().text(), QStringLiteral("4"));
              QVERIFY(c.changes.empty());
+         }},
+        {"the name set is the one a reader gets, the same text or another",
+         [](Controls& c) {
+             c.box().setAccessibleName(QStringLiteral("Byte 000005, hex"));
+             QCOMPARE(c.boxName(), QStringLiteral("Byte 000005, hex"));
+             c.box().setAccessibleName(QStringLiteral("Byte 000005, hex"));
+             c.box().setAccessibleName(QStringLiteral("Byte 000006, character"));
+             QCOMPARE(c.boxName(), QStringLiteral("Byte 000006, character"));
+             QVERIFY(c.changes.empty()); // naming is no edit
+         }},
+        {"an input method's commit is typed key by key through keyPress",
+         [](Controls& c) {
+             c.box().setText(QString());
+             c.forget();
+             c.inputMethod(QString(), QStringLiteral(u"\u00E9a"));
+             QCOMPARE(c.keyPresses, (std::vector<int>{0xE9, 'a'}));
+             QCOMPARE(c.changes, (std::vector<Change>{{QStringLiteral(u"\u00E9"), 1},
+                                                      {QStringLiteral(u"\u00E9a"), 2}}));
+             QVERIFY(c.keyDowns.empty());
+         }},
+        {"a preedit types nothing and leaves the text and the selection's text alone",
+         [](Controls& c) {
+             c.box().setText(QStringLiteral("41"));
+             c.box().setSelection(0, 2);
+             c.forget();
+             c.inputMethod(QStringLiteral(u"\u00B4"), QString());
+             QCOMPARE(c.box().text(), QStringLiteral("41"));
+             QVERIFY(c.changes.empty());
+             QVERIFY(c.keyPresses.empty());
+             QCOMPARE(c.box().selLength(), 0); // no longer selected, as for typing
+             QCOMPARE(c.box().selectionEnd(), 2);
+         }},
+        {"a preedit, then its commit: typed once, over the character at the caret",
+         [](Controls& c) {
+             c.box().setText(QStringLiteral("41"));
+             // As the form's editors do: each key selects the character at the caret.
+             c.box().keyPress = [&c](int& code) {
+                 c.keyPresses.push_back(code);
+                 c.box().setSelection(std::min(c.box().selectionEnd(), 1), 1);
+             };
+             c.forget();
+             c.inputMethod(QStringLiteral(u"\u00B4"), QString());
+             c.inputMethod(QString(), QStringLiteral(u"\u00E9"));
+             QCOMPARE(c.keyPresses, std::vector<int>{0xE9});
+             QCOMPARE(c.changes, (std::vector<Change>{{QStringLiteral(u"\u00E9"
+                                                                      "1"),
+                                                       1}}));
+         }},
+        {"a commit that starts a new preedit types the commit only",
+         [](Controls& c) {
+             c.box().setText(QString());
+             c.forget();
+             c.inputMethod(QStringLiteral("^"), QStringLiteral("a"));
+             QCOMPARE(c.keyPresses, std::vector<int>{'a'});
+             QCOMPARE(c.changes, (std::vector<Change>{{QStringLiteral("a"), 1}}));
+             c.inputMethod(QString(), QStringLiteral(u"\u00E2"));
+             QCOMPARE(c.keyPresses, (std::vector<int>{'a', 0xE2}));
+             QCOMPARE(c.box().text(), QStringLiteral(u"a\u00E2"));
+         }},
+        {"what the input method sends while a commit is typed types nothing",
+         [](Controls& c) {
+             c.box().setText(QString());
+             // An input method answers a request to commit its preedit with that
+             // preedit as a commit; a box that asked while typing must not type it.
+             int asked = 0;
+             c.box().keyPress = [&c, &asked](int& code) {
+                 c.keyPresses.push_back(code);
+                 if (++asked < 4) {
+                     c.inputMethod(QString(), QStringLiteral(u"\u00B4"));
+                 }
+             };
+             c.forget();
+             c.inputMethod(QString(), QStringLiteral(u"\u00E9"));
+             QCOMPARE(c.keyPresses, std::vector<int>{0xE9});
+             QCOMPARE(c.changes, (std::vector<Change>{{QStringLiteral(u"\u00E9"), 1}}));
+         }},
+        {"a key while a preedit is shown types the key alone",
+         [](Controls& c) {
+             c.box().setText(QString());
+             c.forget();
+             c.inputMethod(QStringLiteral(u"\u00B4"), QString());
+             c.type(QStringLiteral("x"));
+             QCOMPARE(c.keyPresses, std::vector<int>{'x'});
+             QCOMPARE(c.changes, (std::vector<Change>{{QStringLiteral("x"), 1}}));
+         }},
+        {"a hidden box takes nothing from an input method",
+         [](Controls& c) {
+             c.box().setText(QStringLiteral("41"));
+             c.box().hide();
+             c.forget();
+             c.inputMethod(QStringLiteral(u"\u00B4"), QString());
+             c.inputMethod(QString(), QStringLiteral(u"\u00E9"));
+             c.inputMethod(QStringLiteral("^"), QStringLiteral("a"));
+             QCOMPARE(c.box().text(), QStringLiteral("41"));
+             QVERIFY(c.changes.empty());
+             QVERIFY(c.keyPresses.empty());
          }},
     };
     return rows;
@@ -541,6 +720,21 @@ const std::vector<std::pair<const char*, Row>>& scrollBarRows() {
              c.tabToBar();
              QVERIFY(c.bar().hasFocus());
              QCOMPARE(nameOf(c.focus()), nameOf(Holder::Bar));
+         }},
+        {"a reader gets valueText's text for the value, else the number",
+         [](Controls& c) {
+             c.bar().setMaximum(5);
+             c.bar().setValue(2);
+             QCOMPARE(c.barValue(), QStringLiteral("2"));
+             c.bar().valueText = [](int v) {
+                 return v == 4 ? QString() : QStringLiteral("page %1 read").arg(v);
+             };
+             QCOMPARE(c.barValue(), QStringLiteral("page 2 read")); // asked at each reading
+             c.bar().setValue(3);
+             QCOMPARE(c.barValue(), QStringLiteral("page 3 read"));
+             c.bar().setValue(4);
+             QCOMPARE(c.barValue(), QStringLiteral("4"));
+             QCOMPARE(c.barChanges, (std::vector<int>{2, 3, 4}));
          }},
     };
     return rows;

@@ -5,10 +5,13 @@
 #include "qt_paths.h"
 #include "qt_surface.h"
 
+#include <QAccessible>
+#include <QAccessibleTextInterface>
 #include <QHash>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 using namespace bl;
@@ -25,6 +28,8 @@ public:
     virtual Colorref inkAt(int col, int row) = 0;
     // The colour the cell is filled with.
     virtual Colorref fillAt(int col, int row) = 0;
+    // What a screen reader reads off the surface, line by line.
+    virtual QString readerText() = 0;
     // The user drops local files from a source that offers `possible`, holding
     // `modifiers` (Shift proposes Move); gives the action the source is told,
     // Qt::IgnoreAction when the drop is refused.
@@ -45,6 +50,11 @@ public:
         return ink;
     }
     Colorref fillAt(int col, int row) override { return cellColours(col, row).first; }
+    QString readerText() override {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&surface_);
+        QAccessibleTextInterface* text = iface ? iface->textInterface() : nullptr;
+        return text ? text->text(0, text->characterCount()) : QStringLiteral("(no text)");
+    }
 
     Qt::DropAction drop(const QStringList& files, Qt::DropActions possible,
                         Qt::KeyboardModifiers modifiers) override {
@@ -115,6 +125,7 @@ public:
     Surface& surface() override { return surface_; }
     Colorref inkAt(int col, int row) override { return surface_.inkAt(col, row); }
     Colorref fillAt(int col, int row) override { return surface_.fillAt(col, row); }
+    QString readerText() override { return surface_.readerText(); }
     Qt::DropAction drop(const QStringList& files, Qt::DropActions possible,
                         Qt::KeyboardModifiers) override {
         return surface_.drop(files, possible);
@@ -161,6 +172,8 @@ private slots:
     void fillCellsCoversItsCells();
     void dropsGiveTheFilesAsACopy_data();
     void dropsGiveTheFilesAsACopy();
+    void readerTextIsWhatShows_data();
+    void readerTextIsWhatShows();
 };
 
 void TestSurfaceContract::startsBlueOnGreyAndClearResets_data() {
@@ -450,6 +463,68 @@ void TestSurfaceContract::dropsGiveTheFilesAsACopy() {
         return;
     }
     QCOMPARE(seen, std::vector<QStringList>{files});
+}
+
+using Drawing = std::function<void(Surface&)>;
+Q_DECLARE_METATYPE(Drawing)
+
+void TestSurfaceContract::readerTextIsWhatShows_data() {
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<Drawing>("drawing");
+    QTest::addColumn<QString>("text");
+    const auto printAt = [](Surface& s, double x, double y, const QString& text) {
+        s.setPosition(x, y);
+        s.print(text);
+    };
+    const QString line = QStringLiteral("000000   41 42 43");
+    for (const QString& subject : kSubjects) {
+        const auto row = [&](const char* name) -> QTestData& {
+            return QTest::addRow("%s: %s", qPrintable(subject), name) << subject;
+        };
+        row("a line of the dump") << Drawing([=](Surface& s) { printAt(s, 0, 9, line); }) << line;
+        row("lines top to bottom, whatever the order printed") << Drawing([=](Surface& s) {
+            printAt(s, 0, 18, QStringLiteral("000010   44"));
+            printAt(s, 0, 0, line);
+        }) << line + QStringLiteral("\n000010   44");
+        row("a fill takes the characters of its cells") << Drawing([=](Surface& s) {
+            printAt(s, 0, 0, line);
+            s.fillCells(54, 0, 3, kYellow);
+        }) << QStringLiteral("000000      42 43");
+        row("a cell painted over: fill, then its new text") << Drawing([=](Surface& s) {
+            printAt(s, 0, 0, line);
+            s.fillCells(54, 0, 3, kYellow);
+            printAt(s, 54, 0, QStringLiteral("6D "));
+        }) << QStringLiteral("000000   6D 42 43");
+        row("a blank printed over a character leaves it") << Drawing([=](Surface& s) {
+            printAt(s, 360, 18, QStringLiteral("A"));
+            printAt(s, 360, 18, QStringLiteral(" "));
+        }) << QStringLiteral("A");
+        row("CR-LF starts the next line; a line starts at its first character")
+            << Drawing([=](Surface& s) { printAt(s, 30, 9, QStringLiteral("AB\r\nC")); })
+            << QStringLiteral("AB\nC");
+        row("control characters are blanks, a character beyond 16 bits is one")
+            << Drawing([=](Surface& s) { printAt(s, 0, 0, QStringLiteral("a\tb\U0001F600c")); })
+            << QStringLiteral("a b\U0001F600c");
+        row("the start-up text's sizes, blank lines left out") << Drawing([=](Surface& s) {
+            s.setFontSize(20);
+            s.print(QStringLiteral("Title v.1\r\n\r\n"));
+            s.setFontSize(12);
+            s.print(QStringLiteral("Drop File here\r\n\r\nso ughh"));
+            s.setFontSize(9);
+        }) << QStringLiteral("Title v.1\nDrop File here\nso ughh");
+        row("clear leaves nothing to read") << Drawing([=](Surface& s) {
+            printAt(s, 0, 0, line);
+            s.clear();
+        }) << QString();
+    }
+}
+
+void TestSurfaceContract::readerTextIsWhatShows() {
+    QFETCH(QString, subject);
+    QFETCH(Drawing, drawing);
+    const auto s = makeSubject(subject);
+    drawing(s->surface());
+    QTEST(s->readerText(), "text");
 }
 
 QTEST_MAIN(TestSurfaceContract)

@@ -68,6 +68,12 @@ const std::vector<KeyChord> kCommandKeys = {
     {'Z', kCtrlMask},
     {'Y', kCtrlMask},
     {'Z', kCtrlMask | kShiftMask},
+    {kKeyF2, 0},
+    {kKeyF2, kShiftMask},
+    {kKeyReturn, 0},
+    {kKeyEnter, 0},
+    {kKeyHome, kCtrlMask},
+    {kKeyEnd, kCtrlMask},
 };
 
 struct Row {
@@ -94,6 +100,14 @@ const std::vector<Row>& rows() {
         {{"Ctrl+Z", 'Z', Qt::Key_Z, kCtrlMask, 0x1A}, true, {}, {}},
         {{"Ctrl+Y", 'Y', Qt::Key_Y, kCtrlMask, 0x19}, true, {}, {}},
         {{"Ctrl+Shift+Z", 'Z', Qt::Key_Z, kCtrlMask | kShiftMask, 0x1A}, true, {}, {}},
+        // Keys that reach an editor's byte; the line edit claims Ctrl+Home and Ctrl+End
+        // for itself, the window takes them first. Enter is the keypad's.
+        {{"F2", kKeyF2, Qt::Key_F2, 0, 0}, true, {}, {}},
+        {{"Shift+F2", kKeyF2, Qt::Key_F2, kShiftMask, 0}, true, {}, {}},
+        {{"Return", kKeyReturn, Qt::Key_Return, 0, '\r'}, true, {}, {}},
+        {{"Enter", kKeyEnter, Qt::Key_Enter, 0, '\r'}, true, {}, {}},
+        {{"Ctrl+Home", kKeyHome, Qt::Key_Home, kCtrlMask, 0}, true, {}, {}},
+        {{"Ctrl+End", kKeyEnd, Qt::Key_End, kCtrlMask, 0}, true, {}, {}},
         // Not command keys: the modifiers must be the ones set, and other keys go on
         // to the editor as ever (a full editor takes no character).
         {{"Shift+F1", kKeyF1, Qt::Key_F1, kShiftMask, 0}, false, {{kKeyF1, kShiftMask}}, {}},
@@ -223,6 +237,7 @@ public:
         mods.setFlag(Qt::ShiftModifier, (key.shift & kShiftMask) != 0);
         mods.setFlag(Qt::ControlModifier, (key.shift & kCtrlMask) != 0);
         mods.setFlag(Qt::AltModifier, (key.shift & kAltMask) != 0);
+        mods.setFlag(Qt::KeypadModifier, key.qtKey == Qt::Key_Enter);
         QTest::sendKeyEvent(QTest::Click, focused(), key.qtKey, text, mods);
         QTest::qWait(key.qtKey == Qt::Key_Menu ? 100 : 0);
         closePopups();

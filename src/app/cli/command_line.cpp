@@ -29,4 +29,20 @@ std::optional<QString> commandLineReply(const QString& commandLine,
         "A file named --help or --version in the working folder opens instead.\n");
 }
 
+std::optional<QString> noDisplayReply(const QString& display, const QString& waylandDisplay,
+                                      const QString& qpaPlatform) {
+    if (!display.isEmpty() || !waylandDisplay.isEmpty()) {
+        return std::nullopt;
+    }
+    // "xcb", "wayland" and "wayland-egl" need a display; the others (offscreen, vnc, eglfs)
+    // do not, and there the toolkit's own messages say what is wrong.
+    const QString platform = qpaPlatform.section(QLatin1Char(':'), 0, 0).trimmed();
+    if (!platform.isEmpty() && platform != QLatin1String("xcb") &&
+        !platform.startsWith(QLatin1String("wayland"))) {
+        return std::nullopt;
+    }
+    return QStringLiteral(
+        "byteloom: a display is needed: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+}
+
 } // namespace bl

@@ -16,4 +16,10 @@ namespace bl {
 std::optional<QString> commandLineReply(const QString& commandLine,
                                         const std::function<bool(const QString&)>& fileExists);
 
+// The line to print (and then exit with status 1) when the window has nowhere to go: on X11
+// and Wayland systems, neither DISPLAY nor WAYLAND_DISPLAY is set, and no platform that needs
+// none (QT_QPA_PLATFORM=offscreen, say) is chosen. The three are those variables' values.
+std::optional<QString> noDisplayReply(const QString& display, const QString& waylandDisplay,
+                                      const QString& qpaPlatform);
+
 } // namespace bl

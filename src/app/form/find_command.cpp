@@ -2,9 +2,9 @@
 
 #include "byte_search.h"
 #include "file_bytes.h"
+#include "show_byte.h"
 
 #include <span>
-#include <utility>
 
 namespace bl {
 
@@ -63,15 +63,10 @@ QString notFoundMessage(const QString& input) {
     return QStringLiteral("Not found: ") + input.trimmed();
 }
 
-FindCommand::FindCommand(const FormState& state, FormContext& context, Dialogs& dialogs,
-                         Press press)
-    : state_(state), context_(context), dialogs_(dialogs), press_(std::move(press)),
-      query_(parseFindQuery(QString())) {}
+FindCommand::FindCommand(FormContext& context, Dialogs& dialogs)
+    : context_(context), dialogs_(dialogs), query_(parseFindQuery(QString())) {}
 
 void FindCommand::ask(bool forward) {
-    if (!context_.fileLoaded()) {
-        return;
-    }
     const std::optional<QString> input = dialogs_.askForText(kPromptFind, kAppTitle, input_);
     if (input) {
         find(*input, forward);
@@ -79,9 +74,6 @@ void FindCommand::ask(bool forward) {
 }
 
 void FindCommand::find(const QString& input, bool forward) {
-    if (!context_.fileLoaded()) {
-        return;
-    }
     input_ = input;
     query_ = parseFindQuery(input);
     if (!query_.ok()) {
@@ -92,9 +84,6 @@ void FindCommand::find(const QString& input, bool forward) {
 }
 
 void FindCommand::again(bool forward) {
-    if (!context_.fileLoaded()) {
-        return;
-    }
     if (!query_.ok()) {
         ask(forward);
         return;
@@ -102,18 +91,9 @@ void FindCommand::again(bool forward) {
     search(forward);
 }
 
-std::int64_t FindCommand::selectedOnPage() const {
-    const std::int64_t selected = context_.selectedOffset();
-    if (selected < context_.top() || selected >= std::int64_t{context_.top()} + kPageSize ||
-        !context_.isByteOfFile(selected)) {
-        return -1;
-    }
-    return selected;
-}
-
 void FindCommand::search(bool forward) {
-    const std::span<const std::uint8_t> bytes(state_.FileBytes);
-    const std::int64_t selected = selectedOnPage();
+    const std::span<const std::uint8_t> bytes = context_.bytes();
+    const std::int64_t selected = context_.selectedOnPage();
     const std::int64_t top = context_.top();
     // Forward the selected byte is passed over, backward the search starts before it;
     // either way it is tried last. With nothing selected on the page both start at
@@ -125,7 +105,7 @@ void FindCommand::search(bool forward) {
         tell(notFoundMessage(input_), kIconInformation);
         return;
     }
-    show(hit->offset);
+    goToByte(context_, hit->offset, Column::Hex);
     if (!hit->wrapped) {
         return;
     }
@@ -133,26 +113,6 @@ void FindCommand::search(bool forward) {
         tell(kMsgOnlyMatch, kIconInformation);
     } else {
         tell(forward ? kMsgWrappedAtEnd : kMsgWrappedAtStart, kIconInformation);
-    }
-}
-
-void FindCommand::show(std::int64_t offset) {
-    const auto page = static_cast<std::int32_t>(offset / kPageSize);
-    // The press repaints the selected byte plain first. A selected byte of another
-    // page has no cells to repaint on the hit's page, and one after it would only
-    // bring up the consistency message: such a selection is forgotten instead.
-    const std::int64_t selected = context_.selectedOffset();
-    if (selected >= 0 && selected / kPageSize != page) {
-        context_.setSelectedOffset(-1);
-    }
-    ScrollBar& scroll = context_.controls.scroll;
-    scroll.setValue(page); // draws the page when it is another one
-    if (scroll.value() != page) {
-        return; // the page is out of the scroll range: nothing of it can be shown
-    }
-    const OptGridPos cell = context_.gridFromOffset(offset);
-    if (cell) {
-        press_(kLeftButton, 0, static_cast<float>(cell->x), static_cast<float>(cell->y));
     }
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 // The Find command: the box that asks what to find, the query kept for finding again
 // either way, the search from the selected byte round the file's end, and the hit
-// shown as a click on its hex cell shows a byte.
+// shown as a click on its hex cell shows a byte (goToByte). The form runs it only
+// once a file is loaded.
 #include "dialogs.h"
 #include "find_query.h"
 #include "form_context.h"
 
 #include <QString>
 #include <cstdint>
-#include <functional>
 
 namespace bl {
 
@@ -28,10 +28,7 @@ QString notFoundMessage(const QString& input);
 
 class FindCommand {
 public:
-    // The form's press on the dump surface, by which a hit is selected.
-    using Press = std::function<void(int button, int shift, float x, float y)>;
-
-    FindCommand(const FormState& state, FormContext& context, Dialogs& dialogs, Press press);
+    FindCommand(FormContext& context, Dialogs& dialogs);
 
     // Asks for the query, its entry starting with the one confirmed last, and finds
     // it. Cancel does nothing.
@@ -43,16 +40,10 @@ public:
 
 private:
     void search(bool forward);
-    // Shows the page that holds a byte and selects the byte with the hex editor open.
-    void show(std::int64_t offset);
-    // The selected byte when it is on the page shown; -1 otherwise.
-    std::int64_t selectedOnPage() const;
     void tell(const QString& text, int icon);
 
-    const FormState& state_;
     FormContext& context_;
     Dialogs& dialogs_;
-    Press press_;
     QString input_;   // what was last confirmed in the box
     FindQuery query_; // what it asks for
 };

@@ -1,30 +1,71 @@
 #include "form_keys.h"
 
-#include <QStringList>
-#include <algorithm>
-
 namespace bl {
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 } // namespace
 
-std::vector<KeyChord> commandKeys() {
+std::vector<KeyChord> commandKeys(CommandTable table) {
     std::vector<KeyChord> keys;
-    keys.reserve(kKeyBindings.size());
-    for (const KeyBinding& b : kKeyBindings) {
-        keys.push_back(b.key);
+    for (const FormCommandRow& row : table) {
+        keys.insert(keys.end(), row.keys.begin(), row.keys.end());
     }
     return keys;
 }
 
-std::optional<FormCommand> commandOf(KeyChord key) {
-    for (const KeyBinding& b : kKeyBindings) {
-        if (b.key == key) {
-            return b.command;
+const FormCommandRow* rowOfKey(CommandTable table, KeyChord key) {
+    for (const FormCommandRow& row : table) {
+        for (const KeyChord k : row.keys) {
+            if (k == key) {
+                return &row;
+            }
         }
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+const FormCommandRow* rowOf(CommandTable table, FormCommand command) {
+    for (const FormCommandRow& row : table) {
+        if (row.command == command) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+QStringList menuCaptions(CommandTable table) {
+    QStringList captions;
+    for (const FormCommandRow& row : table) {
+        if (!row.caption.isEmpty()) {
+            captions << row.caption;
+        }
+    }
+    return captions;
+}
+
+QStringList menuKeyTexts(CommandTable table) {
+    QStringList keys;
+    for (const FormCommandRow& row : table) {
+        if (!row.caption.isEmpty()) {
+            keys << (row.keys.empty() ? QString() : keyText(row.keys.front()));
+        }
+    }
+    return keys;
+}
+
+const FormCommandRow* menuRow(CommandTable table, int index) {
+    int item = 0;
+    for (const FormCommandRow& row : table) {
+        if (row.caption.isEmpty()) {
+            continue;
+        }
+        if (item == index) {
+            return &row;
+        }
+        ++item;
+    }
+    return nullptr;
 }
 
 QString keyText(KeyChord key) {
@@ -44,70 +85,42 @@ QString keyText(KeyChord key) {
     if (key.key >= kKeyF1 && key.key < kKeyF1 + 24) {
         return text + QStringLiteral("F%1").arg(key.key - kKeyF1 + 1);
     }
-    if (key.key == kKeyApps) {
+    switch (key.key) {
+    case kKeyApps:
         return text + QStringLiteral("Menu");
+    case kKeyReturn:
+        return text + QStringLiteral("Return");
+    case kKeyEnter:
+        return text + QStringLiteral("Enter");
+    case kKeyHome:
+        return text + QStringLiteral("Home");
+    case kKeyEnd:
+        return text + QStringLiteral("End");
+    default:
+        break;
     }
     return text + QStringLiteral("key %1").arg(key.key);
 }
 
-QString menuKeyText(FormCommand command) {
-    for (const KeyBinding& b : kKeyBindings) {
-        if (b.command == command) {
-            return keyText(b.key);
-        }
-    }
-    return QString();
-}
-
-QString commandHelp(FormCommand command) {
-    switch (command) {
-    case FormCommand::Open:
-        return QStringLiteral("Open a file");
-    case FormCommand::SaveChanges:
-        return QStringLiteral("Save Changes (write the file in place)");
-    case FormCommand::SaveAs:
-        return QStringLiteral("Save As (write it under a new name)");
-    case FormCommand::JumpTo:
-        return QStringLiteral("JumpTo Offset (show the page that holds a hex offset)");
-    case FormCommand::Menu:
-        return QStringLiteral("the menu, at the selected byte");
-    case FormCommand::Find:
-        return QStringLiteral("Find hex bytes (4D 5A 90) or \"text\", after the selected byte");
-    case FormCommand::FindNext:
-        return QStringLiteral("Find the next match, round the file's end");
-    case FormCommand::FindPrevious:
-        return QStringLiteral("Find the match before, round the file's start");
-    case FormCommand::Undo:
-        return QStringLiteral("Undo (the byte typed last gets its old value back)");
-    case FormCommand::Redo:
-        return QStringLiteral("Redo (the byte undone last is typed again)");
-    case FormCommand::KeyList:
-        return QStringLiteral("these keys");
-    }
-    return QString();
-}
-
-QString keyListText() {
+QString keyListText(CommandTable table) {
     QStringList lines{QStringLiteral("Anywhere in the window:")};
-    std::vector<FormCommand> listed;
-    for (const KeyBinding& b : kKeyBindings) {
-        if (std::find(listed.begin(), listed.end(), b.command) != listed.end()) {
-            continue;
-        }
-        listed.push_back(b.command);
+    for (const FormCommandRow& row : table) {
         QStringList keys;
-        for (const KeyBinding& other : kKeyBindings) {
-            if (other.command == b.command) {
-                keys << keyText(other.key);
-            }
+        for (const KeyChord key : row.keys) {
+            keys << keyText(key);
         }
-        lines << keys.join(QStringLiteral(" or ")) + QStringLiteral(": ") + commandHelp(b.command);
+        lines << keys.join(QStringLiteral(" or ")) + QStringLiteral(": ") + row.help;
     }
     lines << QString() << QStringLiteral("In the hex editor:")
           << QStringLiteral("0-9, A-F: type over the byte, one digit per key")
+          << QStringLiteral("Left, Right: the caret; past the last digit the next byte, "
+                            "before the first the byte before")
+          << QStringLiteral("Up, Down: the byte one row above, below")
           << QStringLiteral("Page Up, Page Down: the page before, the page after") << QString()
           << QStringLiteral("In the character editor:")
-          << QStringLiteral("a character: type over the byte") << QString()
+          << QStringLiteral("a character: type over the byte")
+          << QStringLiteral("Left, Right: the byte before, the byte after")
+          << QStringLiteral("Up, Down: the byte one row above, below") << QString()
           << QStringLiteral("On the scroll bar (Tab goes there):")
           << QStringLiteral("Page Up, Page Down, arrows: the page before, the page after")
           << QStringLiteral("Home, End: the first page, the last page");

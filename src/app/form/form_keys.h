@@ -1,21 +1,25 @@
 #pragma once
-// The window's own keys: which command each runs, and the texts that name them in
-// the popup menu's shortcut column and in the list of keys (F1).
+// The form's commands as one table: each row a command with its window keys, its
+// popup menu caption (if it has one), its line in the list of keys (F1), whether it
+// waits for a loaded file, and what runs it. The window's keys, the popup menu, the
+// menu's shortcut column and the list of keys are all read from the table.
 #include "keys.h"
 #include "surface.h"
 
 #include <QString>
-#include <array>
+#include <QStringList>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace bl {
 
-// What a window key does. Every command has its line in the list of keys
-// (commandHelp), which the compiler holds to this list.
+class FrmByteloom;
+
+// The commands, named for the tests and the fuzzer that pick one.
 enum class FormCommand {
     Open,        // a file chosen in the open dialog, loaded as a drop is
-    SaveChanges, // the popup menu's commands, 0 to 2
+    SaveChanges, // the popup menu's commands
     SaveAs,
     JumpTo,
     Menu,         // the popup menu at the selected byte
@@ -24,44 +28,40 @@ enum class FormCommand {
     FindPrevious, // and backward
     Undo,         // the last entry taken back
     Redo,         // the next entry taken back done again
-    KeyList,      // the box that lists every key
+    EditHex,      // an editor opened from the keyboard, on the selected byte
+    EditChar,
+    OpenEditor, // the hex editor, while none is shown
+    FirstByte,  // the editor shown moved to the file's first byte
+    LastByte,   // or to its last
+    KeyList,    // the box that lists every key
 };
 
-struct KeyBinding {
-    KeyChord key;
+struct FormCommandRow {
     FormCommand command;
+    std::vector<KeyChord> keys; // the first is the one the menu shows
+    QString caption;            // in the popup menu; empty: not in it
+    QString help;               // its line in the list of keys
+    bool needsFile;             // its keys do nothing before a file is loaded
+    void (*run)(FrmByteloom& form);
 };
 
-// The window's keys. A key is one row; the list of keys shows the commands in the
-// order of their first row, the keys of one command on its line.
-inline constexpr std::array kKeyBindings{
-    KeyBinding{{'O', kCtrlMask}, FormCommand::Open},
-    KeyBinding{{'S', kCtrlMask}, FormCommand::SaveChanges},
-    KeyBinding{{'S', kCtrlMask | kShiftMask}, FormCommand::SaveAs},
-    KeyBinding{{'G', kCtrlMask}, FormCommand::JumpTo},
-    KeyBinding{{kKeyApps, 0}, FormCommand::Menu},
-    KeyBinding{{kKeyF10, kShiftMask}, FormCommand::Menu},
-    KeyBinding{{'F', kCtrlMask}, FormCommand::Find},
-    KeyBinding{{kKeyF3, 0}, FormCommand::FindNext},
-    KeyBinding{{kKeyF3, kShiftMask}, FormCommand::FindPrevious},
-    KeyBinding{{'Z', kCtrlMask}, FormCommand::Undo},
-    KeyBinding{{'Y', kCtrlMask}, FormCommand::Redo},
-    KeyBinding{{'Z', kCtrlMask | kShiftMask}, FormCommand::Redo},
-    KeyBinding{{kKeyF1, 0}, FormCommand::KeyList},
-};
+using CommandTable = std::span<const FormCommandRow>;
 
 // Every key of the table, for the window to take.
-std::vector<KeyChord> commandKeys();
-// The command of a key; none for a key not in the table.
-std::optional<FormCommand> commandOf(KeyChord key);
+std::vector<KeyChord> commandKeys(CommandTable table);
+// The row a key runs, or the row of a command; null for none.
+const FormCommandRow* rowOfKey(CommandTable table, KeyChord key);
+const FormCommandRow* rowOf(CommandTable table, FormCommand command);
+// The popup menu: the rows with a caption, in table order; item `index` is the row
+// menuRow returns (null past the last).
+QStringList menuCaptions(CommandTable table);
+// The menu's shortcut column: each item's first key, or empty text.
+QStringList menuKeyTexts(CommandTable table);
+const FormCommandRow* menuRow(CommandTable table, int index);
 // A key as menus name it: "Ctrl+Shift+S", "F1", "Menu".
 QString keyText(KeyChord key);
-// The keys of a command, as the menu's shortcut column shows them: the first key
-// bound to it, or empty text.
-QString menuKeyText(FormCommand command);
-// What a command does, as the list of keys says it.
-QString commandHelp(FormCommand command);
-// The text of the box that lists every key.
-QString keyListText();
+// The text of the box that lists every key: the rows in table order, each with its
+// keys joined by " or ", then the editors' and the scroll bar's own keys.
+QString keyListText(CommandTable table);
 
 } // namespace bl

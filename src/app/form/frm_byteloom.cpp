@@ -1,11 +1,15 @@
 #include "frm_byteloom.h"
 
+#include "byte_moves.h"
 #include "geometry.h"
 #include "hex_text.h"
 #include "keystroke.h"
 #include "page_model.h"
 #include "paging.h"
+#include "reader_text.h"
+#include "save_as_folder.h"
 #include "selection.h"
+#include "show_byte.h"
 #include "undo_redo.h"
 
 #include <QFileInfo>
@@ -34,13 +38,8 @@ FrmByteloom::FrmByteloom(FormServices services)
                                                       services.controls.mnuPopup, dialogs_},
                                                      services.files},
       context_(state_, services_.controls), cmnDlg_(services_.controls.dialogs, services_.files),
-      find_(state_, context_, services_.controls.dialogs,
-            [this](int button, int shift, float x, float y) {
-                picDisp_MouseDown(button, shift, x, y);
-            }) {
-    services_.controls.mnuPopup.setItems(kMenuCaptions, {menuKeyText(FormCommand::SaveChanges),
-                                                         menuKeyText(FormCommand::SaveAs),
-                                                         menuKeyText(FormCommand::JumpTo)});
+      find_(context_, services_.controls.dialogs) {
+    services_.controls.mnuPopup.setItems(menuCaptions(commands()), menuKeyTexts(commands()));
     services_.controls.picDisp.mouseDown = [this](int button, int shift, float x, float y) {
         picDisp_MouseDown(button, shift, x, y);
     };
@@ -48,15 +47,22 @@ FrmByteloom::FrmByteloom(FormServices services)
         picDisp_OLEDragDrop(files);
     };
     services_.controls.txtEdit.keyPress = [this](int& key) { txtEditKeyPress(context_, key); };
-    services_.controls.txtEdit.keyDown = [this](int key, int shift) {
+    services_.controls.txtEdit.keyDown = [this](int& key, int shift) {
         txtEditKeyDown(context_, key, shift);
+        editorMoveKey(context_, Column::Hex, key, shift);
+    };
+    services_.controls.txtChr.keyDown = [this](int& key, int shift) {
+        editorMoveKey(context_, Column::Char, key, shift);
     };
     services_.controls.txtEdit.change = [this] { txtEditChange(context_); };
     services_.controls.txtChr.keyPress = [this](int& key) { txtChrKeyPress(context_, key); };
     services_.controls.txtChr.change = [this] { txtChrChange(context_); };
     services_.controls.scroll.change = [this] { scrollChange(context_); };
+    services_.controls.scroll.valueText = [this](int page) {
+        return context_.fileLoaded() ? pageRangeText(page, context_.fileLength()) : QString();
+    };
     services_.window.unload = [this] { Form_Unload(); };
-    services_.window.setCommandKeys(commandKeys());
+    services_.window.setCommandKeys(commandKeys(commands()));
     services_.window.keyCommand = [this](KeyChord key) { Form_KeyCommand(key); };
     services_.window.activated = [this] { Form_Activate(); };
 }
@@ -97,7 +103,9 @@ void FrmByteloom::picDisp_OLEDragDrop(const QStringList& files) {
     if (files.isEmpty()) {
         return;
     }
-    if (FileExists(files.front())) {
+    // A folder is passed over; a FIFO or a device goes to loading, which says why it
+    // cannot be opened, as for any file that cannot.
+    if (FileExists(files.front()) || services_.files.kindOf(files.front()) == FileKind::Other) {
         loadfile(files.front());
     }
 }
@@ -167,6 +175,10 @@ bool FrmByteloom::loadfile(const QString& path) {
     scroll.setMaximum(lastPageIndex(context_.fileLength()));
     services_.window.show();
     drawPage(context_);
+    if (read.finishedSave) {
+        services_.controls.dialogs.messageBox(kMsgSaveFinished.arg(path),
+                                              kOkOnly + kIconInformation, kAppTitle);
+    }
     return true;
 }
 
@@ -183,7 +195,10 @@ bool FrmByteloom::SaveChanges(const QString& path) {
     if (!path.isEmpty()) {
         return saveChanges(path) == Attempt::Saved;
     }
-    const QString target = cmnDlg_.ShowSave(services_.window.programFolder(), 4, kTitleSaveAs);
+    const QString target =
+        cmnDlg_.ShowSave(saveAsFolder(services_.files, services_.window.programFolder(),
+                                      state_.LoadedFile, services_.window.homeFolder()),
+                         4, kTitleSaveAs);
     if (target.isEmpty()) {
         return false;
     }
@@ -328,86 +343,35 @@ void FrmByteloom::loadAgain() {
     const int page = scroll.value();
     // A file that cannot be loaded now gives loading's message and the document stays.
     if (loadfile(state_.LoadedFile) && page <= scroll.maximum()) {
-        scroll.setValue(page); // as JumpTo Offset shows a page
+        turnTo(context_, page); // as JumpTo Offset shows a page
     }
 }
 
 void FrmByteloom::mnuOption_Click(int index) {
-    switch (index) {
-    case 0:
-        SaveChanges(state_.LoadedFile);
-        break;
-    case 1:
-        SaveChanges();
-        break;
-    case 2:
-        jumpToOffset();
-        break;
-    default:
-        break;
+    if (const FormCommandRow* row = menuRow(commands(), index)) {
+        row->run(*this);
     }
 }
 
-void FrmByteloom::undo() {
-    undoEntry(context_);
-}
-
-void FrmByteloom::redo() {
-    redoEntry(context_);
-}
-
 void FrmByteloom::Form_KeyCommand(KeyChord key) {
-    if (const std::optional<FormCommand> command = commandOf(key)) {
-        runCommand(*command);
+    if (const FormCommandRow* row = rowOfKey(commands(), key)) {
+        run(*row);
     }
 }
 
 void FrmByteloom::runCommand(FormCommand command) {
-    // Before a file is loaded the menu's commands do nothing, as the right-click
-    // menu does not open then; neither does Find.
-    switch (command) {
-    case FormCommand::Open:
-        openFile();
-        break;
-    case FormCommand::SaveChanges:
-        if (context_.fileLoaded()) {
-            mnuOption_Click(0);
-        }
-        break;
-    case FormCommand::SaveAs:
-        if (context_.fileLoaded()) {
-            mnuOption_Click(1);
-        }
-        break;
-    case FormCommand::JumpTo:
-        if (context_.fileLoaded()) {
-            mnuOption_Click(2);
-        }
-        break;
-    case FormCommand::Menu:
-        if (context_.fileLoaded()) {
-            menuFromKeyboard();
-        }
-        break;
-    case FormCommand::Find:
-        findFromBox(true);
-        break;
-    case FormCommand::FindNext:
-        findAgain(true);
-        break;
-    case FormCommand::FindPrevious:
-        findAgain(false);
-        break;
-    case FormCommand::Undo:
-        undo();
-        break;
-    case FormCommand::Redo:
-        redo();
-        break;
-    case FormCommand::KeyList:
-        showKeyList();
-        break;
+    if (const FormCommandRow* row = rowOf(commands(), command)) {
+        run(*row);
     }
+}
+
+void FrmByteloom::run(const FormCommandRow& row) {
+    // Before a file is loaded the menu's commands do nothing, as the right-click
+    // menu does not open then; neither do Find, undo and redo.
+    if (row.needsFile && !context_.fileLoaded()) {
+        return;
+    }
+    row.run(*this);
 }
 
 void FrmByteloom::openFile() {
@@ -439,25 +403,13 @@ void FrmByteloom::menuFromKeyboard() {
 }
 
 void FrmByteloom::showKeyList() {
-    services_.controls.dialogs.messageBox(keyListText(), kOkOnly + kIconInformation, kAppTitle);
+    services_.controls.dialogs.messageBox(keyListText(commands()), kOkOnly + kIconInformation,
+                                          kAppTitle);
 }
 
 void FrmByteloom::jumpToOffset() {
     const QString answer = services_.controls.dialogs.inputBox(kPromptJumpTo, kAppTitle);
-    ScrollBar& scroll = services_.controls.scroll;
-    scroll.setValue(pageHolding(cHex(answer), scroll.maximum()));
-}
-
-void FrmByteloom::findFromBox(bool forward) {
-    find_.ask(forward);
-}
-
-void FrmByteloom::find(const QString& query, bool forward) {
-    find_.find(query, forward);
-}
-
-void FrmByteloom::findAgain(bool forward) {
-    find_.again(forward);
+    turnTo(context_, pageHolding(cHex(answer), services_.controls.scroll.maximum()));
 }
 
 } // namespace bl

@@ -35,12 +35,14 @@ inline const QString kMsgLinkChanged =
 inline const QString kMsgLoadAgain =
     QStringLiteral("\"%1\" has been changed on disk by another program.\r\nThere are no "
                    "unsaved changes here. Load it again?");
+// Loading a file whose last save in place was cut short finishes that save first.
+inline const QString kMsgSaveFinished =
+    QStringLiteral("The last save of \"%1\" was interrupted before it was complete.\r\nIt "
+                   "has now been finished: the file holds all the bytes of that save.");
 inline const QString kPromptJumpTo =
     QStringLiteral("Enter Hex Offset to jump to, note it will be stepped to &H200 boundry");
 inline const QString kTitleSaveAs = QStringLiteral("Save File As");
 inline const QString kTitleOpen = QStringLiteral("Open File");
-inline const QStringList kMenuCaptions = {QStringLiteral("Save Changes"), QStringLiteral("Save As"),
-                                          QStringLiteral("JumpTo Offset")};
 
 // What the form works through: its window, its controls and dialogs, and the files.
 struct FormServices {
@@ -78,25 +80,15 @@ public:
     // symbolic link, or leads elsewhere now, is not written through: its message, then
     // Save As.
     bool SaveChanges(const QString& path = {});
-    // The popup menu's commands: 0 Save Changes, 1 Save As, 2 JumpTo Offset.
+    // The popup menu's item `index`: the row of the command table (commands()) that is
+    // the menu's item there (0 Save Changes, 1 Save As, 2 JumpTo Offset).
     void mnuOption_Click(int index);
-    // A key of the window (kKeyBindings): its command.
+    // A key of the window: its command.
     void Form_KeyCommand(KeyChord key);
+    // A command as its key runs it: nothing before a file is loaded when it needs one.
     void runCommand(FormCommand command);
-
-    // Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z: the last entry taken back, or the next undone
-    // one done again (editing/undo_redo); nothing when there is none.
-    void undo();
-    void redo();
-    // Find: the box asks for hex bytes or quoted text, which are then found after the
-    // selected byte (forward) or before it, going round the file's end once; a hit is
-    // shown selected with the hex editor open. Nothing happens before a file is loaded.
-    void findFromBox(bool forward = true);
-    // The box's answer: read, then found.
-    void find(const QString& query, bool forward = true);
-    // The last query found again (F3 forward, Shift+F3 backward), or the box first
-    // when there is none.
-    void findAgain(bool forward);
+    // The form's commands (form_commands.cpp).
+    static CommandTable commands();
 
     bool FileExists(const QString& path);
 
@@ -142,6 +134,7 @@ private:
     // the page shown, else at the page's top-left corner.
     void menuFromKeyboard();
     void showKeyList();
+    void run(const FormCommandRow& row);
     void printStartupText();
     // Makes path the name of the document held and the document unchanged: the caption
     // names it, the history counts the bytes as saved (nothing highlighted, every

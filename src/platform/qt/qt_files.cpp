@@ -2,6 +2,7 @@
 
 #include "content_hash.h"
 #include "qt_paths.h"
+#include "qt_save_journal.h"
 #include "qt_save_posix.h"
 
 #include <QDateTime>
@@ -264,6 +265,15 @@ ReadResult QtFiles::readWhole(const QString& path) {
     if (!S_ISREG(st.st_mode)) {
         return ReadResult{false, {}, notAFile(st.st_mode), {}};
     }
+#ifdef Q_OS_LINUX
+    const Recovery recovery = finishInterruptedSave(fd);
+    if (!recovery.ok) {
+        return ReadResult{false, {}, recovery.error, {}};
+    }
+    if (recovery.finished && ::fstat(fd, &st) != 0) {
+        return ReadResult{false, {}, osError(errno), {}};
+    }
+#endif
     if (st.st_size > kMaxFileSize) {
         return ReadResult{false, {}, tooLarge(), {}};
     }
@@ -289,6 +299,7 @@ ReadResult QtFiles::readWhole(const QString& path) {
         // The identity from before the read: a write during it shows later as a change.
         read.state = stateOf(name, fd, st, read.bytes);
     }
+    read.finishedSave = read.ok && recovery.finished;
 #endif
     return read;
 #else
@@ -407,6 +418,43 @@ DiskCheck QtFiles::check(const QString& path, const FileState& kept) {
     c.now.identity = identityOf(info);
     c.kind = c.now.identity == kept.identity ? DiskCheck::Kind::Same : DiskCheck::Kind::Changed;
     return c;
+#endif
+}
+
+FileKind QtFiles::kindOf(const QString& path) {
+    if (path.isEmpty()) {
+        return FileKind::None;
+    }
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(encodePath(path).constData(), &st) != 0) {
+        return FileKind::None;
+    }
+    return S_ISREG(st.st_mode)   ? FileKind::Regular
+           : S_ISDIR(st.st_mode) ? FileKind::Folder
+                                 : FileKind::Other;
+#else
+    const QFileInfo info(path);
+    return !info.exists()  ? FileKind::None
+           : info.isFile() ? FileKind::Regular
+           : info.isDir()  ? FileKind::Folder
+                           : FileKind::Other;
+#endif
+}
+
+FolderWrite QtFiles::mayWriteIn(const QString& folder) {
+    if (kindOf(folder) != FileKind::Folder) {
+        return FolderWrite::No;
+    }
+#ifdef Q_OS_UNIX
+    // The effective ids decide, as they do when the file is made; a read-only file system
+    // refuses root too.
+    if (::faccessat(AT_FDCWD, encodePath(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0) {
+        return FolderWrite::No;
+    }
+    return ::geteuid() == 0 ? FolderWrite::AsRoot : FolderWrite::Yes;
+#else
+    return QFileInfo(folder).isWritable() ? FolderWrite::Yes : FolderWrite::No;
 #endif
 }
 

@@ -27,6 +27,8 @@ public:
     ReadResult readWhole(const QString& path) override;
     SaveResult save(const QString& path, const FileBytes& bytes, const SaveOver& over) override;
     DiskCheck check(const QString& path, const FileState& kept) override;
+    FileKind kindOf(const QString& path) override;
+    FolderWrite mayWriteIn(const QString& folder) override;
 
 private:
     WriteFaults faults_;

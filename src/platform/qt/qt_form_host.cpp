@@ -103,7 +103,9 @@ void QtFormHost::setCommandKeys(const std::vector<KeyChord>& keys) {
         delete shortcut;
     }
     commandKeys_.clear();
+    QList<QKeySequence> sequences;
     for (const KeyChord key : keys) {
+        sequences << keySequenceOf(key);
         auto* shortcut = new QShortcut(keySequenceOf(key), this);
         shortcut->setContext(Qt::WindowShortcut);
         // A key held down runs its command once.
@@ -115,6 +117,8 @@ void QtFormHost::setCommandKeys(const std::vector<KeyChord>& keys) {
         });
         commandKeys_.push_back(shortcut);
     }
+    hexEditor_->setWindowKeys(sequences);
+    charEditor_->setWindowKeys(sequences);
 }
 
 Surface& QtFormHost::picDisp() {

@@ -1,5 +1,6 @@
 #include "qt_keys.h"
 
+#include "keys.h"
 #include "qt_modifiers.h"
 #include "text_box.h"
 
@@ -16,8 +17,8 @@ constexpr auto kKeys = std::to_array<std::pair<Qt::Key, int>>({
     {Qt::Key_Backspace, kKeyBackspace},
     {Qt::Key_Tab, 9},
     {Qt::Key_Backtab, 9},
-    {Qt::Key_Return, 13},
-    {Qt::Key_Enter, 13},
+    {Qt::Key_Return, kKeyReturn},
+    {Qt::Key_Enter, kKeyEnter},
     {Qt::Key_Shift, 16},
     {Qt::Key_Control, 17},
     {Qt::Key_Alt, 18},
@@ -27,12 +28,12 @@ constexpr auto kKeys = std::to_array<std::pair<Qt::Key, int>>({
     {Qt::Key_Space, 32},
     {Qt::Key_PageUp, kKeyPageUp},
     {Qt::Key_PageDown, kKeyPageDown},
-    {Qt::Key_End, 35},
-    {Qt::Key_Home, 36},
-    {Qt::Key_Left, 37},
-    {Qt::Key_Up, 38},
-    {Qt::Key_Right, 39},
-    {Qt::Key_Down, 40},
+    {Qt::Key_End, kKeyEnd},
+    {Qt::Key_Home, kKeyHome},
+    {Qt::Key_Left, kKeyLeft},
+    {Qt::Key_Up, kKeyUp},
+    {Qt::Key_Right, kKeyRight},
+    {Qt::Key_Down, kKeyDown},
     {Qt::Key_Insert, 45},
     {Qt::Key_Delete, 46},
     {Qt::Key_Menu, kKeyApps},

@@ -4,6 +4,7 @@
 #include "content_hash.h"
 #include "qt_file_attributes.h"
 #include "qt_paths.h"
+#include "qt_save_journal.h"
 
 #include <QRandomGenerator>
 #include <QString>
@@ -22,12 +23,6 @@ QString osError(int err) {
 }
 QString simulated(const char* what) {
     return QStringLiteral("%1 (simulated failure)").arg(QLatin1String(what));
-}
-WriteResult failed(const QString& why) {
-    return WriteResult{false, why};
-}
-WriteResult failedWith(int err) {
-    return failed(osError(err));
 }
 SaveResult saveFailed(const QString& why) {
     SaveResult r;
@@ -428,43 +423,14 @@ Replacement replace(const Folder& folder, const FileBytes& bytes, const Original
 }
 
 // The bytes go into the file itself: every name of it sees them and it keeps everything it
-// had. This cannot be all-or-nothing: a failure part way leaves a mix. Reserving the space
-// first at least finds a full disk before any old byte is overwritten.
-WriteResult writeInPlace(int fd, const struct stat& old, const FileBytes& bytes,
-                         const QtFiles::WriteFaults& faults) {
-    const auto length = static_cast<off_t>(bytes.size());
-#ifdef FALLOC_FL_KEEP_SIZE
-    if (length > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) != 0 &&
-        (errno == ENOSPC || errno == EDQUOT)) {
-        return failedWith(errno);
-    }
-#endif
-    if (faults.failWrite) {
-        return failed(simulated("could not write the file"));
-    }
-    if (::lseek(fd, 0, SEEK_SET) != 0) {
-        return failedWith(errno);
-    }
-    if (const int err = writeAll(fd, bytes, bytes.size())) {
-        return failed(osError(err) + QStringLiteral("; the file may be partly written"));
-    }
-    if (::ftruncate(fd, length) != 0) {
-        return failed(osError(errno) + QStringLiteral("; the file may be partly written"));
-    }
-    // The write dropped the set-ID bits unless the writer is root; the owner may set them
-    // again (the system keeps a set-group-ID bit only for a member of the group).
-    struct stat now {};
-    if (::fstat(fd, &now) == 0 && (now.st_mode & 07777) != (old.st_mode & 07777) &&
-        ::fchmod(fd, old.st_mode & 07777) != 0) {
-        // not the owner: the bits stay as the system left them
-    }
-    if (faults.failFlush) {
-        return failed(simulated("could not flush the file to disk"));
-    }
-    if (::fsync(fd) != 0) {
-        return failedWith(errno);
-    }
-    return WriteResult{true, {}};
+// had. Journaled (qt_save_journal.h), so that a save cut short is finished when the file is
+// next loaded; the faults strike the journal, before any byte of the file changes.
+JournaledWrite writeInPlace(int fd, const struct stat& old, const FileBytes& bytes,
+                            const QtFiles::WriteFaults& faults) {
+    InPlaceFaults inPlace;
+    inPlace.failJournalWrite = faults.failWrite;
+    inPlace.failJournalFlush = faults.failFlush;
+    return writeJournaled(fd, old, bytes, inPlace);
 }
 
 // Where a link by this name leads: the file it opens, or its text when it opens none.
@@ -625,13 +591,16 @@ SaveResult saveOnLinux(const QByteArray& name, const FileBytes& bytes, const Sav
     if (!old.writable) {
         return saveFailedWith(ETXTBSY);
     }
-    const WriteResult w = writeInPlace(old.fd, old.st, bytes, faults);
+    const JournaledWrite w = writeInPlace(old.fd, old.st, bytes, faults);
     // The file as this save left it, before anyone else can have written it again (a
     // write that lands in between shows later as a content that is not ours).
     struct stat after {};
     const bool known = ::fstat(old.fd, &after) == 0;
     closer.fd = -1;
     const int closed = ::close(old.fd) == 0 ? 0 : errno;
+    if (!w.ok && !w.touched) {
+        return saveFailed(w.error); // the file is as it was
+    }
     if (!w.ok || closed != 0) {
         SaveResult r = saveFailed(w.ok ? osError(closed) : w.error);
         r.touched = true;

@@ -1,5 +1,8 @@
 #include "qt_scroll_bar.h"
 
+#include "qt_accessible.h"
+
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QStyleOptionSlider>
 
@@ -21,7 +24,28 @@ QtScrollBar::QtScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {
         if (change) {
             change();
         }
+        announceValue();
     });
+    connect(this, &QAbstractSlider::rangeChanged, this, &QtScrollBar::announceValue);
+    installAccessibleFactory();
+    setAccessibleName(QStringLiteral("Page"));
+}
+
+QString QtScrollBar::spokenValue() const {
+    const QString text = valueText ? valueText(value()) : QString();
+    return text.isEmpty() ? QString::number(value()) : text;
+}
+
+void QtScrollBar::announceValue() {
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    const QString now = spokenValue();
+    if (now != announced_) {
+        announced_ = now;
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 QRect QtScrollBar::partRect(QStyle::SubControl control) const {

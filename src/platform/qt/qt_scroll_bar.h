@@ -28,11 +28,19 @@ public:
     // Where one of its parts (an arrow, a page area, the thumb) lies in its current
     // style, for the clicks of tests and benchmarks.
     QRect partRect(QStyle::SubControl control) const;
+    // What a screen reader is told for the value: valueText's, else the number.
+    QString spokenValue() const;
 
 protected:
     // A context menu asked for from the keyboard goes up to the window, whose Menu
     // key opens its own.
     void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    // Tells a screen reader when the value's text has changed.
+    void announceValue();
+
+    QString announced_;
 };
 
 } // namespace bl

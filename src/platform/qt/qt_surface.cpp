@@ -1,15 +1,18 @@
 #include "qt_surface.h"
 
+#include "qt_accessible.h"
 #include "qt_drops.h"
 #include "qt_modifiers.h"
 #include "qt_units.h"
 
+#include <QAccessible>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace bl {
 
@@ -22,6 +25,49 @@ QtSurface::QtSurface(QWidget* parent) : QFrame(parent) {
     setGeometry(0, 0, 633, 388);
     canvas_.setPictureFile(QStringLiteral(":/startup.png"));
     syncCanvas();
+    installAccessibleFactory();
+    setAccessibleName(QStringLiteral("Dump"));
+}
+
+const std::vector<SurfaceText::Line>& QtSurface::readerLines() const {
+    if (readAt_ != canvas_.changeCount()) {
+        readAt_ = canvas_.changeCount();
+        const SurfaceText text = canvas_.readerText();
+        readerLines_ = text.lines();
+        readerText_ = text.text();
+    }
+    return readerLines_;
+}
+
+const QString& QtSurface::readerText() const {
+    readerLines();
+    return readerText_;
+}
+
+void QtSurface::announceText() {
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    const QString& now = readerText();
+    if (now == announced_) {
+        return;
+    }
+    // The part between what stayed at the start and what stayed at the end.
+    qsizetype head = 0;
+    const qsizetype shorter = std::min(now.size(), announced_.size());
+    while (head < shorter && now[head] == announced_[head]) {
+        ++head;
+    }
+    qsizetype tail = 0;
+    while (tail < shorter - head &&
+           now[now.size() - 1 - tail] == announced_[announced_.size() - 1 - tail]) {
+        ++tail;
+    }
+    QAccessibleTextUpdateEvent event(this, static_cast<int>(head),
+                                     announced_.mid(head, announced_.size() - head - tail),
+                                     now.mid(head, now.size() - head - tail));
+    announced_ = now;
+    QAccessible::updateAccessibility(&event);
 }
 
 void QtSurface::syncCanvas() {
@@ -85,6 +131,7 @@ void QtSurface::paintEvent(QPaintEvent* event) {
     painter.drawImage(
         QRectF(QPointF(area.topLeft()), QSizeF(pixels.width() / ratio, pixels.height() / ratio)),
         pixels);
+    announceText();
 }
 
 void QtSurface::mousePressEvent(QMouseEvent* event) {

@@ -7,6 +7,9 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QString>
+#include <cstdint>
+#include <vector>
 
 namespace bl {
 
@@ -30,6 +33,10 @@ public:
     // The drawing area as drawn, at the widget's device pixel ratio.
     QImage image();
     const SurfaceCanvas& canvas() const { return canvas_; }
+    // What a screen reader reads off the surface (SurfaceText), worked out once per
+    // change of the drawing: its lines, and those joined by line feeds.
+    const std::vector<SurfaceText::Line>& readerLines() const;
+    const QString& readerText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -43,9 +50,15 @@ private:
     void syncCanvas();
     // Asks for a repaint, once until the next paint.
     void drawn();
+    // Tells a screen reader what text the paint changed, as one replaced range.
+    void announceText();
 
     SurfaceCanvas canvas_;
     bool updatePending_ = false;
+    mutable std::uint64_t readAt_ = ~std::uint64_t{0};
+    mutable std::vector<SurfaceText::Line> readerLines_;
+    mutable QString readerText_;
+    QString announced_; // the text a reader was last told of
 };
 
 } // namespace bl

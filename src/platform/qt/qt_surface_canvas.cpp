@@ -139,6 +139,7 @@ QImage SurfaceCanvas::image() const {
 }
 
 void SurfaceCanvas::clear() {
+    ++changes_;
     ops_.clear();
     x_ = 0;
     y_ = 0;
@@ -231,7 +232,22 @@ double SurfaceCanvas::advancePt(const QString& line) const {
     return units::pxToPt(QFontMetricsF(logicalFont_).horizontalAdvance(line));
 }
 
+SurfaceText SurfaceCanvas::readerText() const {
+    SurfaceText text;
+    for (const Op& op : ops_) {
+        if (const auto* t = std::get_if<TextOp>(&op)) {
+            text.print(t->atPt.x(), t->atPt.y(), t->fontSize,
+                       QStringView(t->text).sliced(t->from, t->length));
+        } else if (const auto* f = std::get_if<FillOp>(&op)) {
+            text.fill(f->rectPt.x(), f->rectPt.y(),
+                      static_cast<int>(std::lround(f->rectPt.width() / kCellWidth)));
+        }
+    }
+    return text;
+}
+
 void SurfaceCanvas::record(Op op) {
+    ++changes_;
     ops_.push_back(std::move(op));
 }
 

@@ -2,6 +2,7 @@
 // The surface's drawing without a widget, so that it can be drawn and read back
 // off screen; the dump surface widget shows one.
 #include "surface.h"
+#include "surface_text.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,6 +14,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 #include <map>
 #include <variant>
 #include <vector>
@@ -62,6 +64,11 @@ public:
     void removePicture() override;
 
     double fontSize() const { return fontSize_; }
+    // What a screen reader reads off the canvas: everything printed since the last
+    // clear, as text. Worked out from the operations only when asked for.
+    SurfaceText readerText() const;
+    // Goes up with every print, fill and clear, so that a change is seen cheaply.
+    std::uint64_t changeCount() const { return changes_; }
     // Height of one line of the current font size, in points (9 for the dump size).
     double lineHeight() const;
 
@@ -125,6 +132,7 @@ private:
     mutable bool stale_ = true;
     mutable std::size_t drawnOps_ = 0;
     mutable std::map<FaceKey, Face> faces_;
+    std::uint64_t changes_ = 0;
     double x_ = 0;
     double y_ = 0;
     Colorref fore_ = kDumpText;

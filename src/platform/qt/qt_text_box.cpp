@@ -7,9 +7,12 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPalette>
 #include <algorithm>
 
@@ -75,6 +78,29 @@ bool isUndoOrRedo(const QKeyEvent& event) {
     const int key = event.key();
     return (mods == Qt::ControlModifier && (key == Qt::Key_Z || key == Qt::Key_Y)) ||
            (mods == (Qt::ControlModifier | Qt::ShiftModifier) && key == Qt::Key_Z);
+}
+
+// Keys that only modify others.
+bool isModifierKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Mode_switch:
+    case Qt::Key_Multi_key:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // A key event that types `code` in place of the one pressed.
@@ -157,6 +183,7 @@ void QtTextBox::place() {
 }
 
 void QtTextBox::setText(const QString& text) {
+    dropPreedit();
     const bool outer = settingText_;
     settingText_ = true;
     QLineEdit::setText(text);
@@ -168,6 +195,11 @@ void QtTextBox::setText(const QString& text) {
 }
 
 void QtTextBox::setVisible(bool visible) {
+    // A preedit goes with the box, as a half-typed entry does: handing the focus on
+    // would otherwise have the input method commit it into the box.
+    if (!visible) {
+        dropPreedit();
+    }
     // QWidget::hide() moves the focus only in an active window, and only to a widget
     // of its Tab chain; a hidden box must never keep it.
     if (!visible && !isWindow() && window()->focusWidget() == this) {
@@ -214,12 +246,22 @@ bool QtTextBox::event(QEvent* event) {
     // them; these go by as in any widget.
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (isUndoOrRedo(*key) || altHeld(*key)) {
+        if (isUndoOrRedo(*key) || altHeld(*key) || isWindowKey(*key)) {
             // NOLINTNEXTLINE(bugprone-parent-virtual-call): past QLineEdit on purpose
             return QWidget::event(event);
         }
     }
     return QLineEdit::event(event);
+}
+
+void QtTextBox::setWindowKeys(const QList<QKeySequence>& keys) {
+    windowKeys_ = keys;
+}
+
+bool QtTextBox::isWindowKey(const QKeyEvent& event) const {
+    const QKeySequence pressed(
+        QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key())));
+    return windowKeys_.contains(pressed);
 }
 
 // The line edit's own menu without Undo and Redo (known by their captions; newer
@@ -259,10 +301,20 @@ void QtTextBox::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
-    if (const int vk = virtualKeyCode(*event); vk != 0 && keyDown) {
+    // A key the input method lets through while it composes ends the composition: the
+    // preedit is dropped, not committed by the line edit's caret moves. A modifier
+    // (Shift for a capital after a dead key) is part of composing.
+    if (!isModifierKey(event->key())) {
+        dropPreedit();
+    }
+    if (int vk = virtualKeyCode(*event); vk != 0 && keyDown) {
         keyDown(vk, formShiftBits(event->modifiers()));
         if (isHidden()) {
             return; // a page key turned the page
+        }
+        if (vk == 0) {
+            event->accept(); // the form took it: a move to another byte
+            return;
         }
     }
     if (altHeld(*event) || isUndoOrRedo(*event)) {
@@ -291,26 +343,76 @@ void QtTextBox::keyPressEvent(QKeyEvent* event) {
     event->setAccepted(replaced.isAccepted());
 }
 
-// Text committed by an input method (composed or dead-key characters) goes the
-// way of typed keys, one character at a time, so keyPress sees it too.
+// What an input method sends: text committed (a dead key and a letter, a compose
+// sequence, a word chosen) goes the way of typed keys, one character at a time, so
+// keyPress sees it and it types over the byte; the preedit, the text still being
+// composed, is shown at the caret and types nothing. The surrounding text is the
+// byte's own: an input method replaces none of it.
 void QtTextBox::inputMethodEvent(QInputMethodEvent* event) {
     if (isHidden()) {
         event->ignore();
         return;
     }
-    if (event->commitString().isEmpty() || !event->preeditString().isEmpty() ||
-        event->replacementLength() != 0) {
-        QLineEdit::inputMethodEvent(event);
+    event->accept();
+    // The input method answers a request to commit its preedit with another event, and
+    // typing asks for one (the form's setSelection, a box that takes the focus); while
+    // a commit is typed, that event is the preedit the commit has already replaced.
+    if (typingCommit_) {
         return;
     }
-    const QList<uint> codes = event->commitString().toUcs4();
-    for (const uint code : codes) {
-        const char32_t c = code;
-        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
-                        QString::fromUcs4(&c, 1));
-        keyPressEvent(&typed);
+    const QString commit = event->commitString();
+    const QString preedit = event->preeditString();
+    // The line edit forgets the preedit it shows before anything else moves its caret:
+    // it would otherwise ask the input method to commit it once more.
+    clearPreeditShown();
+    if (!commit.isEmpty()) {
+        typingCommit_ = true;
+        for (const uint code : commit.toUcs4()) {
+            if (isHidden()) {
+                break; // the commit of the last byte of a page, or a page key, hid it
+            }
+            const char32_t c = code;
+            QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                            QString::fromUcs4(&c, 1));
+            keyPressEvent(&typed);
+        }
+        typingCommit_ = false;
     }
-    event->accept();
+    if (!preedit.isEmpty() && !isHidden()) {
+        // Shown without taking the selection with it: a preedit is no typing yet.
+        deselect();
+        QList<QInputMethodEvent::Attribute> attributes;
+        for (const QInputMethodEvent::Attribute& a : event->attributes()) {
+            if (a.type != QInputMethodEvent::Selection) {
+                attributes.append(a);
+            }
+        }
+        QInputMethodEvent shown(preedit, attributes);
+        QLineEdit::inputMethodEvent(&shown);
+        preeditShown_ = true;
+    }
+}
+
+void QtTextBox::clearPreeditShown() {
+    if (!preeditShown_) {
+        return;
+    }
+    preeditShown_ = false;
+    QInputMethodEvent none;
+    QLineEdit::inputMethodEvent(&none);
+}
+
+void QtTextBox::dropPreedit() {
+    if (!preeditShown_) {
+        return;
+    }
+    clearPreeditShown();
+    QGuiApplication::inputMethod()->reset();
+}
+
+void QtTextBox::mousePressEvent(QMouseEvent* event) {
+    dropPreedit();
+    QLineEdit::mousePressEvent(event);
 }
 
 } // namespace bl

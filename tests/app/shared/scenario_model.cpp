@@ -92,8 +92,10 @@ void ScenarioModel::clearSelection(bool forget) {
         selected = -1;
         return;
     }
+    // The byte left looks as the page shows it: marked while an entry lies between it
+    // and the file as saved, else plain.
     if (selected >= 0) {
-        selectByte(selected, false);
+        selectByte(selected, history.highlighted().count(selected) > 0);
     }
 }
 
@@ -248,15 +250,13 @@ void ScenarioModel::commitHex() {
 
 void ScenarioModel::commitChar() {
     const int covered = top() + 16 * chr.row + chr.col;
-    // What the dump shows for a byte from 192 on is that byte; others by Windows-1252.
-    std::optional<std::uint8_t> code;
+    // A character's Windows-1252 byte; one that has none is the byte from 192 on that
+    // the dump shows it for.
+    std::optional<std::uint8_t> code = unicodeToAnsi1252(chr.text[0]);
     for (int b = 192; b <= 255 && !code; ++b) {
         if (displayText(static_cast<unsigned char>(b)) == chr.text) {
             code = static_cast<std::uint8_t>(b);
         }
-    }
-    if (!code) {
-        code = unicodeToAnsi1252(chr.text[0]);
     }
     if (!code) {
         chr.text = displayText(byte(covered));
@@ -356,6 +356,77 @@ void ScenarioModel::showHit(int offset) {
     setPage(offset / 512);
     const int d = offset - top();
     mouseDown(true, false, 0, d / 16, d % 16);
+}
+
+void ScenarioModel::goToByte(int offset, bool charColumn, int caret) {
+    if (offset < 0 || offset >= length() || offset / 512 > maxPage) {
+        return;
+    }
+    if (selected >= 0 && selected / 512 != offset / 512) {
+        selected = -1;
+    }
+    setPage(offset / 512);
+    const int d = offset - top();
+    mouseDown(true, false, charColumn ? 1 : 0, d / 16, d % 16);
+    EditorModel& editor = charColumn ? chr : hex;
+    if (editor.visible) {
+        editor.caret = caret;
+    }
+}
+
+void ScenarioModel::editorKey(bool charColumn, bool onlyWithNoEditor) {
+    if (path.isEmpty() || (onlyWithNoEditor && (hex.visible || chr.visible))) {
+        return;
+    }
+    const bool selectedShown = selected >= 0 && onPage(selected) && selected < length();
+    goToByte(selectedShown ? selected : top(), charColumn, 0);
+}
+
+void ScenarioModel::fileEndKey(bool last) {
+    const int offset = last ? length() - 1 : 0;
+    if (hex.visible) {
+        goToByte(offset, false, 0);
+    } else if (chr.visible) {
+        goToByte(offset, true, 0);
+    }
+}
+
+void ScenarioModel::arrowKey(Arrow arrow) {
+    const bool charSide = focus == Focus::Chr;
+    EditorModel& editor = charSide ? chr : hex;
+    if (!editor.visible || (!charSide && focus != Focus::Hex)) {
+        return;
+    }
+    // The byte under the editor; a character editor right of the column or below the
+    // rows covers the next row's byte or one of the next page.
+    const int at = top() + 16 * editor.row + editor.col;
+    const int caret = editor.caret;
+    switch (arrow) {
+    case Arrow::Up:
+        goToByte(at - 16, charSide, caret);
+        break;
+    case Arrow::Down:
+        goToByte(at + 16, charSide, caret);
+        break;
+    case Arrow::Left:
+        if (charSide) {
+            goToByte(at - 1, true, 0);
+        } else if (caret == 0) {
+            goToByte(at - 1, false, 1);
+        } else {
+            editor.caret = caret - 1;
+        }
+        break;
+    case Arrow::Right:
+        if (charSide) {
+            goToByte(at + 1, true, 0);
+        } else if (caret >= 1) {
+            goToByte(at + 1, false, 0);
+        } else {
+            editor.caret = std::min(1, static_cast<int>(editor.text.size())); // within the text
+        }
+        break;
+    }
 }
 
 bool messageMatches(const QString& expected, const QString& shown) {

@@ -107,6 +107,17 @@ struct ScenarioModel {
     int selectedOnPage() const { return selected >= 0 && onPage(selected) ? selected : -1; }
     FoundAt find(const QByteArray& pattern, bool forward) const;
     void showHit(int offset);
+    // The keys that reach a byte. A move goes to a byte of the file as a plain click on
+    // it once its page is shown, with the caret at a place; outside the file, nothing.
+    void goToByte(int offset, bool charColumn, int caret);
+    // F2, Shift+F2: the editor on the selected byte of the page shown, else on the
+    // page's first byte. Return and Enter: the hex editor so, while none is shown.
+    void editorKey(bool charColumn, bool onlyWithNoEditor);
+    // Ctrl+Home, Ctrl+End: the open editor to the file's first or last byte.
+    void fileEndKey(bool last);
+    // Up, Down, Left, Right in the editor that has the focus.
+    enum class Arrow { Up, Down, Left, Right };
+    void arrowKey(Arrow arrow);
 
     // Saving to a file: true when it worked; a failed save says why and keeps the edits.
     bool save(const QString& file);

@@ -85,6 +85,12 @@ void FakeForm::paste(const QString& text) {
     }
 }
 
+void FakeForm::inputMethod(const QString& preedit, const QString& commit) {
+    if (FakeTextBox* box = focusedBox()) {
+        box->inputMethod(preedit, commit);
+    }
+}
+
 void FakeForm::saveChanges() {
     menu.answers = {0};
     press(100, 100, kRightButton);

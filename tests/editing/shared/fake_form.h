@@ -46,6 +46,9 @@ public:
     void caret(FakeTextBox::Nav nav, bool extend = false);
     // Clipboard text pasted into the editor that has the focus.
     void paste(const QString& text);
+    // What an input method sends the editor that has the focus: the text it composes
+    // (a dead key) and the text it commits, either of them empty.
+    void inputMethod(const QString& preedit, const QString& commit);
     // The scroll bar moved to a page (as by its arrows, trough or thumb).
     void scrollTo(int page) { scroll.setValue(page); }
     // The popup menu's commands: Save Changes, Save As.

@@ -5,6 +5,26 @@
 
 namespace bl::fakes {
 
+namespace {
+// The virtual keys that only modify others: Shift, Ctrl, Alt, Caps Lock, the two
+// Windows keys, Num Lock and Scroll Lock.
+bool isModifierKey(int keyCode) {
+    switch (keyCode) {
+    case 16:
+    case 17:
+    case 18:
+    case 20:
+    case 91:
+    case 92:
+    case 144:
+    case 145:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 // ---- FakeTextBox ----
 
 void FakeTextBox::move(double left, double top, double width, double height) {
@@ -16,6 +36,7 @@ void FakeTextBox::move(double left, double top, double width, double height) {
 }
 
 void FakeTextBox::setText(const QString& text) {
+    preedit_.clear();
     text_ = text.left(maxLength_);
     anchor_ = cursor_ = 0;
     if (change) {
@@ -24,6 +45,7 @@ void FakeTextBox::setText(const QString& text) {
 }
 
 void FakeTextBox::hide() {
+    preedit_.clear();
     if (focus_.focused == this) {
         FakeScrollBar* bar = focus_.scrollBar;
         focus_.focused = bar && bar->isVisible() ? static_cast<const void*>(bar) : nullptr;
@@ -74,6 +96,7 @@ void FakeTextBox::type(int code) {
     if (!visible_) {
         return;
     }
+    preedit_.clear();
     int key = code;
     if (keyPress) {
         keyPress(key);
@@ -106,6 +129,7 @@ void FakeTextBox::paste(const QString& text) {
     if (!visible_) {
         return;
     }
+    preedit_.clear();
     const int room = maxLength_ - static_cast<int>(text_.size()) + selLength();
     const QString fits = text.left(std::max(room, 0));
     if (fits.isEmpty() && selLength() == 0) {
@@ -119,6 +143,7 @@ void FakeTextBox::navigate(Nav key, bool extend) {
     if (!visible_) {
         return;
     }
+    preedit_.clear();
     const int size = static_cast<int>(text_.size());
     int to = cursor_;
     switch (key) {
@@ -141,17 +166,45 @@ void FakeTextBox::navigate(Nav key, bool extend) {
     }
 }
 
-void FakeTextBox::pressKey(int keyCode, int shift) {
+int FakeTextBox::pressKey(int keyCode, int shift) {
+    int code = keyCode;
     if (visible_ && keyDown) {
-        keyDown(keyCode, shift);
+        keyDown(code, shift);
     }
+    return code;
 }
 
 void FakeTextBox::press(int keyCode, int shift, int character) {
     if (!visible_) {
         return;
     }
-    pressKey(keyCode, shift);
+    if (!isModifierKey(keyCode)) {
+        preedit_.clear(); // a modifier is part of composing (Shift for a capital)
+    }
+    if ((keyCode != 0 && pressKey(keyCode, shift) == 0) || !visible_) {
+        return; // taken by keyDown, or a page key turned the page
+    }
+    // The caret keys, as the toolkit's line edit takes them without Ctrl or Alt;
+    // Shift extends the selection.
+    if ((shift & (kCtrlMask | kAltMask)) == 0) {
+        const bool extend = (shift & kShiftMask) != 0;
+        switch (keyCode) {
+        case kKeyLeft:
+            navigate(Nav::Left, extend);
+            return;
+        case kKeyRight:
+            navigate(Nav::Right, extend);
+            return;
+        case kKeyHome:
+            navigate(Nav::Home, extend);
+            return;
+        case kKeyEnd:
+            navigate(Nav::End, extend);
+            return;
+        default:
+            break;
+        }
+    }
     const bool ctrl = (shift & kCtrlMask) != 0;
     const bool undoOrRedo = ctrl && (shift & kAltMask) == 0 &&
                             (keyCode == 'Z' || (keyCode == 'Y' && (shift & kShiftMask) == 0));
@@ -170,6 +223,22 @@ void FakeTextBox::press(int keyCode, int shift, int character) {
     type(character);
 }
 
+void FakeTextBox::inputMethod(const QString& preedit, const QString& commit) {
+    if (!visible_ || typingCommit_) {
+        return;
+    }
+    preedit_.clear();
+    typingCommit_ = true;
+    for (const uint code : commit.toUcs4()) {
+        type(static_cast<int>(code));
+    }
+    typingCommit_ = false;
+    if (visible_ && !preedit.isEmpty()) {
+        preedit_ = preedit;
+        anchor_ = cursor_; // shown at the caret; the selection goes, its text stays
+    }
+}
+
 // ---- FakeSurface ----
 
 FakeSurface::FakeSurface() {
@@ -186,6 +255,7 @@ void FakeSurface::clear() {
     x_ = 0;
     y_ = 0;
     ++clears_;
+    readerText_.clear();
 }
 
 bool FakeSurface::cellCorner(double x, double y) {
@@ -216,6 +286,13 @@ void FakeSurface::print(const QString& text) {
         log_ << QStringLiteral("%1 pt: ").arg(fontSize_) + text;
     }
     const bool grid = onGrid(x_, y_, "print");
+    double lineX = x_;
+    double lineY = y_;
+    for (const QStringView line : QStringView(text).split(u"\r\n")) {
+        readerText_.print(lineX, lineY, fontSize_, line);
+        lineX = 0;
+        lineY += fontSize_;
+    }
     double x = x_;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == QLatin1Char('\r') && i + 1 < text.size() &&
@@ -254,6 +331,7 @@ void FakeSurface::setPosition(double x, double y) {
 void FakeSurface::fillCells(double x, double y, int cells, Colorref color) {
     // Fills do not depend on the font size; only the dump's are checked.
     onGrid(x, y, "fill");
+    readerText_.fill(x, y, cells);
     if (!cellCorner(x, y)) {
         return;
     }
@@ -299,6 +377,11 @@ void FakeScrollBar::setValue(int value) {
     if (change) {
         change();
     }
+}
+
+QString FakeScrollBar::spokenValue() const {
+    const QString text = valueText ? valueText(value_) : QString();
+    return text.isEmpty() ? QString::number(value_) : text;
 }
 
 void FakeScrollBar::setFocus() {

@@ -6,6 +6,7 @@
 #include "popup_menu.h"
 #include "scroll_bar.h"
 #include "surface.h"
+#include "surface_text.h"
 #include "text_box.h"
 #include "window.h"
 
@@ -52,6 +53,8 @@ public:
     int selLength() const override;
     void setSelection(int start, int length) override;
     int selectionEnd() const override;
+    void setAccessibleName(const QString& name) override { accessibleName_ = name; }
+    const QString& accessibleName() const { return accessibleName_; }
 
     // What the user does. Each edit that changes the text raises change once. A
     // hidden box, like the real one, takes none of it.
@@ -64,12 +67,23 @@ public:
     void paste(const QString& text);
     void navigate(Nav key, bool extend);
     // A key the box itself ignores (Page Up, Page Down, ...): only keyDown sees it.
-    void pressKey(int keyCode, int shift);
+    // Returns the key code as keyDown left it (0: taken).
+    int pressKey(int keyCode, int shift);
     // A whole key press: keyDown sees the key code and modifier bits; then, unless
-    // that hid the box, Alt is held or it is an undo or redo key (Ctrl+Z, Ctrl+Y,
-    // Ctrl+Shift+Z), its character (0: none) is typed; with Ctrl held keyPress sees
-    // it but nothing goes in.
+    // that took the key or hid the box, Left, Right, Home and End (without Ctrl or
+    // Alt; Shift extends the selection) move the caret; other keys, unless Alt is
+    // held or it is an undo or redo key (Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z), type their
+    // character (0: none); with Ctrl held keyPress sees it but nothing goes in.
     void press(int keyCode, int shift, int character);
+    // What an input method sends (a dead key, a compose sequence, a word chosen): the
+    // commit is typed one character at a time as keys are (keyPress sees each); the
+    // preedit, the text still being composed, is shown at the caret apart from the text
+    // (a selection goes, its text stays) and types nothing. Each event drops the preedit shown
+    // before it; so do a key, a caret move, a paste, setText and hide, which never commit it. An
+    // event that comes while a commit is typed (the input method answering the box's own request to
+    // commit its preedit) does nothing.
+    void inputMethod(const QString& preedit, const QString& commit);
+    const QString& preedit() const { return preedit_; }
 
     // The text and caret the last user edit handed to change, and how many there were.
     struct UserEdit {
@@ -98,7 +112,10 @@ private:
     bool visible_ = false;
     UserEdit lastUserEdit_;
     int userEdits_ = 0;
+    QString preedit_;
+    bool typingCommit_ = false;
     int moves_ = 0;
+    QString accessibleName_;
 };
 
 class FakeSurface : public Surface {
@@ -131,6 +148,9 @@ public:
     // or control character) leaves the cell as it was; a fill wipes its cells' text.
     // A surrogate pair takes one cell (its first half is kept).
     QChar charAt(int col, int row) const { return inside(col, row) ? chars_[row][col] : QChar(); }
+    // What a screen reader reads off the surface: the characters that show, line by
+    // line (SurfaceText), at every font size.
+    QString readerText() const { return readerText_.text(); }
     // The colour of the character in a cell, or -1 for none.
     Colorref inkAt(int col, int row) const;
     // The colour a cell was last filled with; the background until then.
@@ -168,6 +188,7 @@ private:
     QString offGrid_;
     bool keepLog_ = false;
     QStringList log_;
+    SurfaceText readerText_;
 };
 
 // Range 0 to maximum, 16-bit; values outside the range are brought into it.
@@ -192,6 +213,8 @@ public:
     // A key on the bar: Page Up/Page Down and the arrows move the value by one (Left
     // and Down towards the end), Home and End to the ends; other keys do nothing.
     void pressKey(int keyCode);
+    // What a screen reader is told for the value: valueText's, else the number.
+    QString spokenValue() const;
 
 private:
     FocusSlot* focus_ = nullptr;

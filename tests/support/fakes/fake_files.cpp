@@ -17,6 +17,22 @@ QString isFolder() {
 QString tooLarge() {
     return QStringLiteral("the file is larger than 16 MiB (16,777,216 bytes)");
 }
+QString notRegular() {
+    return QStringLiteral("it is not a regular file");
+}
+// Whether a name of the list (a set's, or a map's key) lies inside the folder whose
+// names start with `inside`.
+QString nameOf(const QString& name) {
+    return name;
+}
+template <typename Value> QString nameOf(const std::pair<const QString, Value>& entry) {
+    return entry.first;
+}
+template <typename Names> bool anyUnder(const Names& names, const QString& inside) {
+    return std::any_of(names.begin(), names.end(),
+                       [&inside](const auto& entry) { return nameOf(entry).startsWith(inside); });
+}
+
 QString denied() {
     return QStringLiteral("Permission denied");
 }
@@ -63,11 +79,27 @@ ReadResult FakeFiles::readWhole(const QString& path) {
     if (folders.count(real) != 0) {
         return {false, {}, isFolder(), {}};
     }
+    if (specials.count(real) != 0) {
+        return {false, {}, notRegular(), {}};
+    }
     if (!holdsFile(real)) {
         return {false, {}, QStringLiteral("No such file or directory"), {}};
     }
     if (unreadable.count(real) != 0) {
         return {false, {}, denied(), {}};
+    }
+    bool finished = false;
+    if (const auto save = interruptedSaves.find(real); save != interruptedSaves.end()) {
+        if (unwritable.count(real) != 0) {
+            return {false,
+                    {},
+                    QStringLiteral("its last save was interrupted and cannot be finished now: ") +
+                        denied(),
+                    {}};
+        }
+        otherWritesInPlace(real, save->second);
+        interruptedSaves.erase(save);
+        finished = true;
     }
     const auto it = content.find(real);
     // Not in content: known only by a size too large to hold.
@@ -77,7 +109,7 @@ ReadResult FakeFiles::readWhole(const QString& path) {
     if (it->second.empty()) {
         return {false, {}, QStringLiteral("the file is empty"), {}};
     }
-    ReadResult read{true, it->second, {}, {}};
+    ReadResult read{true, it->second, {}, {}, finished};
     read.state =
         FileState{*identity(real), contentHash(it->second), real == path ? QString() : real};
     if (afterRead) {
@@ -132,20 +164,25 @@ SaveResult FakeFiles::save(const QString& path, const FileBytes& bytes, const Sa
         return saveResult(Kind::Failed, QStringLiteral("Input/output error"));
     }
     if (tearWrites && holdsFile(real)) {
-        // The first half of the new bytes over the old ones, as the same file.
+        // The first half of the new bytes over the old ones, as the same file; its journal
+        // stays, so that the next read finishes the save.
         FileBytes torn = content.count(real) != 0 ? content.at(real) : FileBytes();
         torn.resize(bytes.size());
         std::copy(bytes.begin(), bytes.begin() + std::ptrdiff_t(bytes.size() / 2), torn.begin());
         otherWritesInPlace(real, torn);
+        interruptedSaves[real] = bytes;
         SaveResult r = saveResult(
-            Kind::Failed, QStringLiteral("Input/output error; the file may be partly written"));
+            Kind::Failed, QStringLiteral("Input/output error; the file is partly written, and "
+                                         "the save will be finished when the file is opened "
+                                         "again"));
         r.touched = true;
         r.state = FileState{*identity(real), std::nullopt, isLink ? real : QString()};
         return r;
     }
     sizeOnly.erase(real);
     content[real] = bytes;
-    replaced(real); // a save replaces the file with a new copy
+    interruptedSaves.erase(real); // its journal is done with
+    replaced(real);               // a save replaces the file with a new copy
     writes.push_back({path, bytes});
     SaveResult r = saveResult(Kind::Written);
     r.state = FileState{*identity(real), contentHash(bytes), isLink ? real : QString()};
@@ -219,6 +256,10 @@ std::optional<FileIdentity> FakeFiles::identity(const QString& name) {
         const Stamp& s = stampOf(path);
         return FileIdentity{1, s.inode, 4096, s.tick, 0};
     }
+    if (specials.count(path) != 0) {
+        const Stamp& s = stampOf(path);
+        return FileIdentity{1, s.inode, 0, s.tick, 0};
+    }
     if (!holdsFile(path)) {
         return std::nullopt;
     }
@@ -227,6 +268,31 @@ std::optional<FileIdentity> FakeFiles::identity(const QString& name) {
     const std::int64_t size =
         it == content.end() ? sizeOnly.at(path) : static_cast<std::int64_t>(it->second.size());
     return FileIdentity{1, s.inode, size, s.tick, 0};
+}
+
+FileKind FakeFiles::kindOf(const QString& path) {
+    if (path.isEmpty()) {
+        return FileKind::None;
+    }
+    const QString inside = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+    if (folders.count(path) != 0 || anyUnder(folders, inside) || anyUnder(specials, inside) ||
+        anyUnder(content, inside) || anyUnder(sizeOnly, inside)) {
+        return FileKind::Folder;
+    }
+    if (specials.count(path) != 0) {
+        return FileKind::Other;
+    }
+    return exists(path) ? FileKind::Regular : FileKind::None;
+}
+
+FolderWrite FakeFiles::mayWriteIn(const QString& folder) {
+    if (kindOf(folder) != FileKind::Folder) {
+        return FolderWrite::No;
+    }
+    if (root) {
+        return FolderWrite::AsRoot;
+    }
+    return readOnlyFolders.count(folder) != 0 ? FolderWrite::No : FolderWrite::Yes;
 }
 
 void FakeFiles::otherWritesInPlace(const QString& path, const FileBytes& bytes) {

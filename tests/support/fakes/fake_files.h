@@ -31,6 +31,11 @@ public:
     // As on disk: the inode stays until the file is replaced or deleted; every write, and
     // a touch, moves the time on. Nothing when nothing is there; links followed.
     std::optional<FileIdentity> identity(const QString& path);
+    // A folder is one listed in folders, or one that holds a file, a special file or a
+    // folder of the lists, as on disk.
+    FileKind kindOf(const QString& path) override;
+    // Folders may be written unless listed in readOnlyFolders; root writes in them all.
+    FolderWrite mayWriteIn(const QString& folder) override;
 
     // Another program at work on a file, unseen by the writes list: it writes new bytes
     // into the file itself (same inode), writes a new file and renames it over this one
@@ -48,12 +53,19 @@ public:
     // Files known only by their size, for sizes too large to keep in memory.
     std::map<QString, std::int64_t> sizeOnly;
     std::set<QString> folders;
-    std::map<QString, QString> links; // symbolic links: name -> what they hold
-    std::set<QString> unreadable;     // files the user may not read
-    std::set<QString> unwritable;     // files the user may not write
-    std::set<QString> unsearchable;   // names in a folder the user may not search
-    bool failWrites = false;          // as after an I/O error
-    bool tearWrites = false;          // a write in place that fails half way
+    std::map<QString, QString> links;  // symbolic links: name -> what they hold
+    std::set<QString> readOnlyFolders; // folders the user may not add files to
+    std::set<QString> specials;        // FIFOs, devices, sockets
+    bool root = false;                 // the user is root
+    std::set<QString> unreadable;      // files the user may not read
+    std::set<QString> unwritable;      // files the user may not write
+    std::set<QString> unsearchable;    // names in a folder the user may not search
+    bool failWrites = false;           // as after an I/O error
+    bool tearWrites = false;           // a write in place that fails half way
+    // Saves in place that were cut short, with the bytes their journals hold: reading the
+    // file finishes the save first (the same inode, a new time), or fails when the file
+    // may not be written.
+    std::map<QString, FileBytes> interruptedSaves;
     std::vector<Write> writes;
     // Runs when a read has taken the bytes, before it returns: another program writing
     // the file right then.

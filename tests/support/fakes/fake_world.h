@@ -9,6 +9,12 @@
 
 namespace bl::fakes {
 
+inline FakeFiles withFolders(std::set<QString> folders) {
+    FakeFiles files;
+    files.folders = std::move(folders);
+    return files;
+}
+
 struct FakeWorld {
     FocusSlot focus;
     FakeWindow window;
@@ -18,7 +24,8 @@ struct FakeWorld {
     FakeScrollBar scroll{focus};
     FakePopupMenu menu;
     ScriptedDialogs dialogs;
-    FakeFiles files;
+    // The program's folder and the home folder are there (and may be written), as on disk.
+    FakeFiles files = withFolders({window.programFolder(), window.homeFolder()});
     FrmByteloom form{FormServices{window, {pic, txtEdit, txtChr, scroll, menu, dialogs}, files}};
 };
 

@@ -1,15 +1,18 @@
 // A library that tests preload (LD_PRELOAD) into a process that saves, to make one call of
 // the C library fail or wait, without a seam in the program itself. It stands in front of
-// the calls a save makes: open (open, openat and their 64-bit names), write, fsync,
-// fallocate, ftruncate, linkat, rename (rename, renameat, renameat2), fchown, fchmod,
-// fsetxattr and close. Calls are counted per family from the moment the process calls
-// bl_syscall_faults_arm(1) until it calls bl_syscall_faults_arm(0).
+// the calls a save makes: open (open, openat and their 64-bit names), write, pwrite (and
+// pwrite64), fsync, fdatasync, fallocate, ftruncate, linkat, rename (rename, renameat,
+// renameat2), fchown, fchmod, fsetxattr and close. Calls are counted per family from the
+// moment the process calls bl_syscall_faults_arm(1) until it calls
+// bl_syscall_faults_arm(0).
 //
 //   BL_FAULT=FAMILY:N:ERRNO   the Nth call of FAMILY fails with ERRNO (a number), doing
 //                             nothing; "fault FAMILY N" goes to standard error
 //   BL_PAUSE=FAMILY:N         before the Nth call of FAMILY, "pause FAMILY N" goes to
 //                             standard output and the call waits for a line on standard
 //                             input (another user's step at that very moment)
+//   BL_TRACE=1                every counted call goes to standard error as "call FAMILY N"
+//                             (for finding the count of a call when writing a test)
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
@@ -34,6 +37,7 @@ struct Rule {
 std::atomic<bool> armed{false};
 Rule fault;
 Rule pause;
+bool trace = false;
 bool parsed = false;
 
 void parseRule(const char* text, Rule& rule, bool withErrno) {
@@ -57,6 +61,7 @@ void parseOnce() {
         parsed = true;
         parseRule(std::getenv("BL_FAULT"), fault, true);
         parseRule(std::getenv("BL_PAUSE"), pause, false);
+        trace = std::getenv("BL_TRACE") != nullptr;
     }
 }
 
@@ -80,9 +85,10 @@ struct Counter {
     std::atomic<long> calls{0};
 };
 
-Counter openCalls{"open"}, writeCalls{"write"}, fsyncCalls{"fsync"}, fallocateCalls{"fallocate"},
-    ftruncateCalls{"ftruncate"}, linkatCalls{"linkat"}, renameCalls{"rename"},
-    fchownCalls{"fchown"}, fchmodCalls{"fchmod"}, fsetxattrCalls{"fsetxattr"}, closeCalls{"close"};
+Counter openCalls{"open"}, writeCalls{"write"}, pwriteCalls{"pwrite"}, fsyncCalls{"fsync"},
+    fdatasyncCalls{"fdatasync"}, fallocateCalls{"fallocate"}, ftruncateCalls{"ftruncate"},
+    linkatCalls{"linkat"}, renameCalls{"rename"}, fchownCalls{"fchown"}, fchmodCalls{"fchmod"},
+    fsetxattrCalls{"fsetxattr"}, closeCalls{"close"};
 
 // Counts the call; true (with errno set) when it is to fail.
 bool failsNow(Counter& c) {
@@ -91,6 +97,9 @@ bool failsNow(Counter& c) {
     }
     parseOnce();
     const long n = ++c.calls;
+    if (trace) {
+        say(2, c.family, n, "call");
+    }
     if (std::strcmp(pause.family, c.family) == 0 && pause.count == n) {
         say(1, c.family, n, "pause");
         waitForLine();
@@ -161,6 +170,31 @@ __attribute__((visibility("default"))) ssize_t write(int fd, const void* buf, si
     }
     static const auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
     return real(fd, buf, n);
+}
+
+__attribute__((visibility("default"))) ssize_t pwrite(int fd, const void* buf, size_t n, off_t at) {
+    if (failsNow(pwriteCalls)) {
+        return -1;
+    }
+    static const auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    return real(fd, buf, n, at);
+}
+
+__attribute__((visibility("default"))) ssize_t pwrite64(int fd, const void* buf, size_t n,
+                                                        off_t at) {
+    if (failsNow(pwriteCalls)) {
+        return -1;
+    }
+    static const auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64");
+    return real(fd, buf, n, at);
+}
+
+__attribute__((visibility("default"))) int fdatasync(int fd) {
+    if (failsNow(fdatasyncCalls)) {
+        return -1;
+    }
+    static const auto real = next<int (*)(int)>("fdatasync");
+    return real(fd);
 }
 
 __attribute__((visibility("default"))) int fsync(int fd) {
