@@ -1,5 +1,6 @@
 // Loading and saving a 16 MiB file through QtFiles, against the plainest way of doing the
 // same with system calls: a single read into a buffer, and a copy written out and synced.
+#include "content_hash.h"
 #include "qt_files.h"
 
 #include <benchmark/benchmark.h>
@@ -121,7 +122,34 @@ void BM_CopyAndFsync(benchmark::State& state) {
 } // namespace
 
 // Saving waits on the disk, so wall-clock time is what counts.
+// The hash the guard keeps of a file's bytes, over 16 MiB in memory: what loading and
+// each save add to their work.
+void BM_ContentHash(benchmark::State& state) {
+    const bl::FileBytes& bytes = fixture().bytes;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bl::contentHash(bytes));
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kSize));
+}
+
+// The guard's look at an unchanged 16 MiB file (identity, then its bytes read again and
+// hashed), as before every Save Changes and at each activation of the window.
+void BM_CheckUnchanged(benchmark::State& state) {
+    bl::QtFiles files;
+    const QString path = fixture().source;
+    const bl::ReadResult read = files.readWhole(path);
+    for (auto _ : state) {
+        const bl::DiskCheck c = files.check(path, read.state);
+        if (c.kind != bl::DiskCheck::Kind::Same) {
+            state.SkipWithError("check did not find the file as kept");
+        }
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kSize));
+}
+
 BENCHMARK(BM_ReadWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ContentHash)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CheckUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteWhole)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_CopyAndFsync)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

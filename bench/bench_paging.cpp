@@ -67,19 +67,26 @@ public:
         }
         return r;
     }
-    bl::WriteResult writeWhole(const QString&, const bl::FileBytes&) override { return {}; }
+    bl::SaveResult save(const QString&, const bl::FileBytes&, const bl::SaveOver&) override {
+        return {};
+    }
     // Nothing else ever changes it.
-    std::optional<bl::FileIdentity> identity(const QString& path) override {
-        if (path != kPath) {
-            return std::nullopt;
+    bl::DiskCheck check(const QString& path, const bl::FileState& kept) override {
+        bl::DiskCheck c;
+        if (path == kPath) {
+            c.kind = bl::DiskCheck::Kind::Same;
+            c.now = kept;
         }
-        return bl::FileIdentity{1, 1, static_cast<std::int64_t>(fileBytes().size()), 0, 0};
+        return c;
     }
     bl::FileKind kindOf(const QString& path) override {
         return path == kPath ? bl::FileKind::Regular : bl::FileKind::None;
     }
     bl::FolderWrite mayWriteIn(const QString&) override { return bl::FolderWrite::No; }
 };
+}
+}
+;
 
 // The program's window and form with the 16 MiB file loaded and shown.
 struct Editor {

@@ -42,7 +42,8 @@ packages=(
     fcitx5             # the other input method (keyboard layouts) for that test
     fcitx5-frontend-qt6 # Qt 6's connection to fcitx5
     x11-xkb-utils      # setxkbmap: the X keyboard layout that test types with
-    btrfs-progs        # mkfs.btrfs: the save in place on a full btrfs (test_save_btrfs)
+    btrfs-progs        # mkfs.btrfs: the save in place on a full btrfs (test_save_btrfs, the attack table)
+    e2fsprogs          # chattr/lsattr, for looking at inode flags by hand (the test uses ioctl)
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

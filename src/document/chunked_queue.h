@@ -11,7 +11,7 @@
 
 namespace bl {
 
-template <typename T, std::size_t kChunkBytes = 128 * 1024> class ChunkedQueue {
+template <typename T, std::size_t kChunkBytes = std::size_t{128} * 1024> class ChunkedQueue {
 public:
     static constexpr std::size_t kPerChunk = kChunkBytes / sizeof(T);
     static_assert(kPerChunk > 0);

@@ -18,11 +18,12 @@ public:
         return found;
     }
     bl::ReadResult readWhole(const QString& path) override { return real.readWhole(path); }
-    bl::WriteResult writeWhole(const QString& path, const bl::FileBytes& bytes) override {
-        return real.writeWhole(path, bytes);
+    bl::SaveResult save(const QString& path, const bl::FileBytes& bytes,
+                        const bl::SaveOver& over) override {
+        return real.save(path, bytes, over);
     }
-    std::optional<bl::FileIdentity> identity(const QString& path) override {
-        return real.identity(path);
+    bl::DiskCheck check(const QString& path, const bl::FileState& kept) override {
+        return real.check(path, kept);
     }
     bl::FileKind kindOf(const QString& path) override { return real.kindOf(path); }
     bl::FolderWrite mayWriteIn(const QString& folder) override { return real.mayWriteIn(folder); }

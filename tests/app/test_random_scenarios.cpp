@@ -121,6 +121,25 @@ void rewriteInPlace(const QString& path, const QByteArray& bytes) {
     qFatal("the file's time did not move");
 }
 
+// As cp -p, rsync -t or touch -r leave a file: other bytes of the same size, and the
+// old modification time put back, so that only the bytes tell.
+void rewriteKeepingTime(const QString& path, const QByteArray& bytes) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat before {};
+    if (::stat(name.constData(), &before) != 0 || before.st_size != bytes.size()) {
+        qFatal("the file to rewrite is not there, or has another size");
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+        qFatal("cannot rewrite the file");
+    }
+    f.close();
+    const struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+    if (::utimensat(AT_FDCWD, name.constData(), times, 0) != 0) {
+        qFatal("cannot put the time back");
+    }
+}
+
 QString actionName(Qt::DropAction a) {
     switch (a) {
     case Qt::CopyAction:
@@ -909,7 +928,8 @@ bool Scenario::saveChanges() {
 
 // The open file changes behind the editor's back: another program writes it in place
 // (now and then with the same length), writes a new copy and renames it over the file,
-// touches it, deletes it (a save writes it anew), puts a folder in its place, or removes
+// touches it, writes bytes of the same size and puts the old time back, deletes it (a
+// save writes it anew), puts a folder in its place, or removes
 // its folder (a save then fails). Then, often, the user comes back to the window.
 void Scenario::changeFileBehind() {
     const QString p = m_.path;
@@ -923,12 +943,17 @@ void Scenario::changeFileBehind() {
     ++m_.changesBehind;
     m_.onDisk = ScenarioModel::OnDisk::Changed;
     if (kind < 2) {
-        const int length = chance(50) ? m_.disk[p].size() : 1 + pick(3000);
+        const bool keepTime = kind == 0 && chance(30);
+        const int length = keepTime || chance(50) ? m_.disk[p].size() : 1 + pick(3000);
         QByteArray bytes(length, Qt::Uninitialized);
         for (char& b : bytes) {
             b = static_cast<char>(pick(256));
         }
-        if (kind == 0) {
+        if (keepTime) {
+            bytes[0] = static_cast<char>(~m_.disk[p][0]); // never the same bytes again
+            rewriteKeepingTime(p, bytes);
+            last_ = QStringLiteral("%1 rewritten keeping size and time").arg(p);
+        } else if (kind == 0) {
             rewriteInPlace(p, bytes);
             last_ = QStringLiteral("%1 written in place (%2 bytes)").arg(p).arg(length);
         } else {

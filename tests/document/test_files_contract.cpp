@@ -2,6 +2,7 @@
 // against FakeFiles in memory, so that the fake cannot drift from the real thing. Rows the
 // fake cannot express (owners, groups, permission bits, ACLs, extended attributes) run on
 // QtFiles only, by users who are not root, in the second table.
+#include "content_hash.h"
 #include "fake_files.h"
 #include "file_attributes.h"
 #include "qt_files.h"
@@ -112,13 +113,34 @@ ChildResult runChild(const QString& as, const QByteArray& path, std::optional<in
     return {false, err.startsWith(QLatin1String("failed: ")) ? err.mid(8) : err, {}};
 }
 
+// Runs save_child --look as the given user: what the guard's look says of the path.
+DiskCheck lookAsUser(const QString& as, const QByteArray& path) {
+    QProcess child;
+    child.start(QStringLiteral(SAVE_CHILD),
+                {QStringLiteral("--as"), as, QStringLiteral("--look"), decodePath(path)});
+    DiskCheck c;
+    if (!child.waitForFinished(60000)) {
+        return c;
+    }
+    const QString line = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+    const QString kind = line.section(QLatin1Char(' '), 1, 1);
+    c.detail = line.section(QLatin1Char(' '), 2);
+    c.kind = kind == "same"      ? DiskCheck::Kind::Same
+             : kind == "changed" ? DiskCheck::Kind::Changed
+             : kind == "link"    ? DiskCheck::Kind::LinkChanged
+             : kind == "cannot"  ? DiskCheck::Kind::CannotLook
+                                 : DiskCheck::Kind::Gone;
+    return c;
+}
+
 // One side of the contract: sets up a situation under a name, then asks it.
 class Subject {
 public:
     virtual ~Subject() = default;
     // kind: "file" (kOldSize bytes), "empty", "large" (16 MiB and one byte), "largest"
     // (16 MiB), "folder", "readonly", "unreadable" (both owned by the row's user), "missing",
-    // "fifo", "own folder" and "read-only folder" (both owned by the row's user)
+    // "fifo", "own folder" and "read-only folder" (both owned by the row's user),
+    // "unsearchable" (a file in a folder FOLDER/NAME that the row's user may not search)
     virtual bool make(const QString& kind, const QByteArray& name) = 0;
     virtual QString pathOf(const QByteArray& name) = 0; // "" for the empty name
     virtual bool exists(const QString& path) = 0;
@@ -127,13 +149,19 @@ public:
     virtual std::optional<QByteArray> contentOf(const QByteArray& name) = 0;
     // Whatever else the operation left beside the name (a temporary copy, say).
     virtual QByteArrayList strays(const QByteArray& name) = 0;
-    virtual std::optional<FileIdentity> identity(const QString& path) = 0;
+    virtual DiskCheck check(const QString& path, const FileState& kept) = 0;
+    // The guard's look with nothing kept, by the row's user when asUser.
+    virtual DiskCheck look(const QString& path, bool asUser) = 0;
+    virtual SaveResult save(const QString& path, const FileBytes& bytes, const SaveOver& over) = 0;
     virtual FileKind kindOf(const QString& path) = 0;
     // asRoot false: asked by the user who owns the folder, not root.
     virtual FolderWrite mayWriteIn(const QString& folder, bool asRoot) = 0;
     // Another program at work on the file: "in place" (it writes these bytes into the file
     // itself), "rename over" (it writes them to a new file and renames that over this one),
-    // "touch" (it sets only the time) or "delete".
+    // "touch" (it sets only the time), "delete", "keeping time" (it writes bytes of the same
+    // size into it and puts the old time back), "link" (a symbolic link to a new file
+    // "elsewhere.bin" with these bytes in its place) or "dangling link" (a link to
+    // "nowhere.bin", which is not there).
     virtual bool other(const QString& what, const QByteArray& name, const FileBytes& bytes) = 0;
     // A save in place of savePattern(size, 2) over the file, cut short after writtenBefore
     // bytes: its journal kept, the file torn. forUser: the user reads the file next.
@@ -172,6 +200,11 @@ public:
         if (kind == "folder") {
             return ::mkdir(at.constData(), 0755) == 0;
         }
+        if (kind == "unsearchable") {
+            // Root's own folder, closed to everyone else.
+            const QByteArray folder = root_ + '/' + name.left(name.indexOf('/'));
+            return ::mkdir(folder.constData(), 0700) == 0 && writeRaw(at, savePattern(kOldSize, 1));
+        }
         if (kind == "own folder" || kind == "read-only folder") {
             return ::mkdir(at.constData(), 0755) == 0 && (!isRoot() || ownedByUser(at)) &&
                    ::chmod(at.constData(), kind == "own folder" ? 0755 : 0555) == 0;
@@ -201,7 +234,7 @@ public:
         }
         const ChildResult r = runChild(user(), encodePath(path), std::nullopt, 2,
                                        cacheIsUsers_ ? encodePath(cache_.path()) : QByteArray());
-        ReadResult result{r.ok, {}, r.error, r.out.trimmed().endsWith(" finished")};
+        ReadResult result{r.ok, {}, r.error, {}, r.out.trimmed().endsWith(" finished")};
         if (r.ok) { // what the child read is what is there
             const QByteArray all = readRaw(encodePath(path)).value_or(QByteArray());
             result.bytes.assign(all.begin(), all.end());
@@ -220,11 +253,18 @@ public:
     }
     QByteArrayList strays(const QByteArray& name) override {
         QByteArrayList all = entriesOf(root_);
-        all.removeAll(name);
+        const qsizetype slash = name.indexOf('/');
+        all.removeAll(slash < 0 ? name : name.left(slash)); // the whole name, or its folder
         return all;
     }
-    std::optional<FileIdentity> identity(const QString& path) override {
-        return files_.identity(path);
+    DiskCheck look(const QString& path, bool asUser) override {
+        return asUser ? lookAsUser(user(), encodePath(path)) : files_.check(path, FileState{});
+    }
+    DiskCheck check(const QString& path, const FileState& kept) override {
+        return files_.check(path, kept);
+    }
+    SaveResult save(const QString& path, const FileBytes& bytes, const SaveOver& over) override {
+        return files_.save(path, bytes, over);
     }
     FileKind kindOf(const QString& path) override { return files_.kindOf(path); }
     FolderWrite mayWriteIn(const QString& folder, bool asRoot) override {
@@ -249,6 +289,20 @@ public:
         }
         if (what == "delete") {
             return ::unlink(at.constData()) == 0;
+        }
+        if (what == "link" || what == "dangling link") {
+            const bool dangling = what == "dangling link";
+            return (dangling || writeRaw(root_ + "/elsewhere.bin", bytes)) &&
+                   ::unlink(at.constData()) == 0 &&
+                   ::symlink(dangling ? "nowhere.bin" : "elsewhere.bin", at.constData()) == 0;
+        }
+        if (what == "keeping time") {
+            struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+            const int fd = ::open(at.constData(), O_WRONLY | O_CLOEXEC);
+            const bool ok =
+                fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+            return fd >= 0 && ::close(fd) == 0 && ok &&
+                   ::utimensat(AT_FDCWD, at.constData(), times, 0) == 0;
         }
         if (what == "touch") {
             // A time of its own, a second on: the bytes and the size stay.
@@ -354,6 +408,8 @@ public:
                 files_.unwritable.insert(p);
             } else if (kind == "unreadable") {
                 files_.unreadable.insert(p);
+            } else if (kind == "unsearchable") {
+                files_.unsearchable.insert(p);
             }
         }
         return true;
@@ -374,6 +430,13 @@ public:
         return bytesOf(it->second);
     }
     QByteArrayList strays(const QByteArray&) override { return {}; }
+    DiskCheck check(const QString& path, const FileState& kept) override {
+        return files_.check(path, kept);
+    }
+    DiskCheck look(const QString& path, bool) override { return files_.check(path, FileState{}); }
+    SaveResult save(const QString& path, const FileBytes& bytes, const SaveOver& over) override {
+        return files_.save(path, bytes, over);
+    }
     bool interruptSave(const QByteArray& name, std::size_t size, std::size_t writtenBefore,
                        bool) override {
         // As the real save leaves it: longer at once, then the first bytes written.
@@ -387,9 +450,6 @@ public:
         return true;
     }
     int journalsLeft() override { return int(files_.interruptedSaves.size()); }
-    std::optional<FileIdentity> identity(const QString& path) override {
-        return files_.identity(path);
-    }
     FileKind kindOf(const QString& path) override { return files_.kindOf(path); }
     FolderWrite mayWriteIn(const QString& folder, bool asRoot) override {
         files_.root = asRoot;
@@ -400,7 +460,14 @@ public:
         if (!files_.identity(p)) {
             return false;
         }
-        if (what == "delete") {
+        if (what == "link") {
+            files_.content[pathOf("elsewhere.bin")] = bytes;
+            files_.otherLinks(p, QStringLiteral("elsewhere.bin"));
+        } else if (what == "dangling link") {
+            files_.otherLinks(p, QStringLiteral("nowhere.bin"));
+        } else if (what == "keeping time") {
+            files_.otherRewritesKeepingTime(p, bytes);
+        } else if (what == "delete") {
             files_.otherDeletes(p);
         } else if (what == "touch") {
             files_.otherTouches(p);
@@ -465,6 +532,8 @@ private slots:
     void ownership();
     void identity_data();
     void identity();
+    void guardedSave_data();
+    void guardedSave();
     void kinds_data();
     void kinds();
     void interruptedSave_data();
@@ -501,6 +570,8 @@ void TestFilesContract::contract_data() {
         {"exists: read-only file", "readonly", f, "exists", false, true, {}, "old"},
         {"exists: unreadable file", "unreadable", f, "exists", false, true, {}, "-"},
         {"exists: folder", "folder", f, "exists", false, false, {}, "-"},
+        {"read: in a folder that may not be searched", "unsearchable", "closed/f.bin", "read", true,
+         false, "Permission denied", "old"},
         {"exists: FIFO", "fifo", f, "exists", false, false, {}, "-"},
         {"exists: missing", "missing", f, "exists", false, false, {}, "none"},
         {"exists: empty path", "missing", "", "exists", false, false, {}, "-"},
@@ -528,6 +599,13 @@ void TestFilesContract::contract_data() {
          "old"},
         {"write: write-only file", "unreadable", f, "write:700", true, true, {}, "new"},
         {"write: folder", "folder", f, "write:700", false, false, folder, "-"},
+        {"write: in a folder that may not be searched", "unsearchable", "closed/f.bin", "write:700",
+         true, false, "Permission denied", "old"},
+        // The guard's look tells a file it may not look at from one that is not there.
+        {"look: in a folder that may not be searched", "unsearchable", "closed/f.bin", "look", true,
+         false, "Permission denied", "old"},
+        {"look: missing", "missing", f, "look", false, false, {}, "none"},
+        {"look: regular file", "file", f, "look", false, true, {}, "old"},
         {"write: empty path", "missing", "", "write:700", false, false, noName, "-"},
         {"write: name not UTF-8", "file", kLatin1Name, "write:700", false, true, {}, "new"},
         {"write: new name not UTF-8", "missing", kLatin1Name, "write:700", false, true, {}, "new"},
@@ -565,6 +643,14 @@ void TestFilesContract::contract() {
 
     if (op == "exists") {
         QCOMPARE(s->exists(path), ok);
+    } else if (op == "look") {
+        // ok: something is there to compare; else error is why it cannot be looked at
+        // ("" when nothing is there).
+        const DiskCheck c = s->look(path, asUser);
+        QCOMPARE(c.kind, ok                ? DiskCheck::Kind::Changed
+                         : error.isEmpty() ? DiskCheck::Kind::Gone
+                                           : DiskCheck::Kind::CannotLook);
+        QCOMPARE(c.detail, error);
     } else if (op == "read") {
         const ReadResult r = s->read(path, asUser);
         QCOMPARE(r.error, error);
@@ -613,6 +699,8 @@ void TestFilesContract::ownership_data() {
                         {},           {a, team, 0640}, P::InPlace};
     QTest::newRow("own file in own folder: replaced") << OwnershipRow{
         {a, a, 0755}, {a, a, 0640}, false, false, "4321:4321", true, {}, {a, a, 0640}, P::Replaced};
+    QTest::newRow("own file in own folder, saved by root: replaced") << OwnershipRow{
+        {a, a, 0755}, {a, a, 0640}, false, false, "", true, {}, {a, a, 0640}, P::Replaced};
     QTest::newRow("attribute and ACL, saved by the owner") << OwnershipRow{
         {a, a, 0755}, {a, a, 0640}, true, false, "4321:4321", true, {}, {a, a, 0640}, P::Either};
     QTest::newRow("attribute and ACL, saved by root") << OwnershipRow{
@@ -627,6 +715,8 @@ void TestFilesContract::ownership_data() {
     QTest::newRow("set-user-ID program saved by its owner")
         << OwnershipRow{{a, a, 0755}, {a, a, 04755}, false,      false, "4321:4321", true,
                         {},           {a, a, 04755}, P::Replaced};
+    QTest::newRow("set-user-ID program saved by root") << OwnershipRow{
+        {a, a, 0755}, {a, a, 04755}, false, false, "", true, {}, {a, a, 04755}, P::Replaced};
     QTest::newRow("set-user-ID program saved by its owner, folder not writable")
         << OwnershipRow{{0, 0, 0755}, {a, a, 04755}, false,     false, "4321:4321", true,
                         {},           {a, a, 04755}, P::InPlace};
@@ -725,11 +815,13 @@ void TestFilesContract::identity_data() {
     QTest::addColumn<QByteArray>("name"); // its name; empty: the empty path
     QTest::addColumn<QString>("then");    // what happens next: "nothing", "save:N" (ours),
                                           // or another program's "in place:N", "rename over:N",
-                                          // "touch", "delete"
+                                          // "touch", "delete", "keeping time:N", "link:N",
+                                          // "dangling link"
     QTest::addColumn<QString>("before");  // "some" or "none"
-    QTest::addColumn<QString>("after");   // "same", "changed" or "none"
+    QTest::addColumn<QString>("after");   // "same", "changed", "none" or "link"
     QTest::addColumn<QString>("inode");   // after a change: "kept" or "new"; else "-"
     QTest::addColumn<int>("size");        // the size the identity gives afterwards; -1: none
+    QTest::addColumn<QString>("detail");  // for "link": where it leads, by name in the folder
 
     const QByteArray f = "f.bin";
     const int old = int(kOldSize);
@@ -742,37 +834,83 @@ void TestFilesContract::identity_data() {
         QString after;
         QString inode;
         int size;
+        QString detail;
     };
     const std::vector<R> rows = {
-        {"nothing happened", "file", f, "nothing", "some", "same", "-", old},
-        {"written in place, same size", "file", f, "in place:3000", "some", "changed", "kept", old},
-        {"written in place, shorter", "file", f, "in place:700", "some", "changed", "kept", 700},
-        {"renamed over", "file", f, "rename over:3000", "some", "changed", "new", old},
-        {"touched", "file", f, "touch", "some", "changed", "kept", old},
-        {"deleted", "file", f, "delete", "some", "none", "-", -1},
-        {"saved by us", "file", f, "save:3000", "some", "changed", "-", old},
-        {"saved by us, longer", "file", f, "save:5000", "some", "changed", "-", 5000},
-        {"missing", "missing", f, "nothing", "none", "none", "-", -1},
-        {"missing, then saved by us", "missing", f, "save:700", "none", "changed", "-", 700},
-        {"empty path", "missing", "", "nothing", "none", "none", "-", -1},
-        {"a folder", "folder", f, "nothing", "some", "same", "-", -1},
-        {"an empty file, touched", "empty", f, "touch", "some", "changed", "kept", 0},
-        {"a file too large to read", "large", f, "nothing", "some", "same", "-",
-         int(kMaxFileSize + 1)},
-        {"name not UTF-8, written in place", "file", kLatin1Name, "in place:3000", "some",
-         "changed", "kept", old},
+        {"nothing happened", "file", f, "nothing", "some", "same", "-", old, {}},
+        {"written in place, same size",
+         "file",
+         f,
+         "in place:3000",
+         "some",
+         "changed",
+         "kept",
+         old,
+         {}},
+        {"written in place, shorter",
+         "file",
+         f,
+         "in place:700",
+         "some",
+         "changed",
+         "kept",
+         700,
+         {}},
+        {"renamed over", "file", f, "rename over:3000", "some", "changed", "new", old, {}},
+        {"touched", "file", f, "touch", "some", "changed", "kept", old, {}},
+        {"deleted", "file", f, "delete", "some", "none", "-", -1, {}},
+        {"saved by us", "file", f, "save:3000", "some", "changed", "-", old, {}},
+        {"saved by us, longer", "file", f, "save:5000", "some", "changed", "-", 5000, {}},
+        {"missing", "missing", f, "nothing", "none", "none", "-", -1, {}},
+        {"missing, then saved by us", "missing", f, "save:700", "none", "changed", "-", 700, {}},
+        {"empty path", "missing", "", "nothing", "none", "none", "-", -1, {}},
+        {"a folder", "folder", f, "nothing", "some", "same", "-", -1, {}},
+        {"an empty file, touched", "empty", f, "touch", "some", "changed", "kept", 0, {}},
+        {"a file too large to read",
+         "large",
+         f,
+         "nothing",
+         "some",
+         "same",
+         "-",
+         int(kMaxFileSize + 1),
+         {}},
+        {"name not UTF-8, written in place",
+         "file",
+         kLatin1Name,
+         "in place:3000",
+         "some",
+         "changed",
+         "kept",
+         old,
+         {}},
+        // Same size and the old time put back: only the bytes tell.
+        {"rewritten keeping size and time",
+         "file",
+         f,
+         "keeping time:3000",
+         "some",
+         "changed",
+         "kept",
+         old,
+         {}},
+        {"a link to another file in its place", "file", f, "link:3000", "some", "link", "-", -1,
+         "elsewhere.bin"},
+        {"a link that leads nowhere in its place", "file", f, "dangling link", "some", "link", "-",
+         -1, "nowhere.bin"},
     };
     for (const char* subject : {"real", "fake"}) {
         for (const R& r : rows) {
             QTest::addRow("%s, %s", subject, r.what)
                 << QString::fromLatin1(subject) << r.kind << r.name << r.then << r.before << r.after
-                << r.inode << r.size;
+                << r.inode << r.size << r.detail;
         }
     }
 }
 
-// The identity of a file tells each state of it from the one before: another program's
-// write in place, a replacement by rename, a touch, a deletion, and a save of our own.
+// The look at a file tells each state of it from the one kept: another program's write
+// in place, a replacement by rename, a touch, a deletion, a rewrite that kept the size and
+// the time, a link put in its place, and a save of our own (whose state is the one kept).
 void TestFilesContract::identity() {
     QFETCH(QString, subject);
     QFETCH(QString, kind);
@@ -782,36 +920,183 @@ void TestFilesContract::identity() {
     QFETCH(QString, after);
     QFETCH(QString, inode);
     QFETCH(int, size);
+    QFETCH(QString, detail);
 
     std::unique_ptr<Subject> s = subjectFor(subject);
     QVERIFY(isRealReady(*s));
     QVERIFY(s->make(kind, name));
     const QString path = s->pathOf(name);
-    const std::optional<FileIdentity> first = s->identity(path);
-    QCOMPARE(first.has_value(), before == "some");
+    // Nothing kept yet: whatever is there is a change, and says what it is.
+    const DiskCheck first = s->check(path, FileState{});
+    QCOMPARE(first.kind != DiskCheck::Kind::Gone, before == "some");
+    FileState kept = first.now;
+    if (kind == "file") {
+        kept.hash = contentHash(savePattern(kOldSize, 1));
+    }
+    if (before == "some") {
+        QCOMPARE(s->check(path, kept).kind, DiskCheck::Kind::Same);
+    }
 
     const QString what = then.section(QLatin1Char(':'), 0, 0);
     const FileBytes bytes = savePattern(then.section(QLatin1Char(':'), 1).toUInt(), 3);
     if (what == "save") {
-        QVERIFY(s->write(path, bytes.size(), false).ok);
+        const SaveResult saved = s->save(path, bytes, SaveOver{});
+        QCOMPARE(saved.kind, SaveResult::Kind::Written);
+        // What the save says it left is what is there.
+        QCOMPARE(s->check(path, saved.state).kind, DiskCheck::Kind::Same);
+        QCOMPARE(saved.state.hash, std::optional<std::uint64_t>(contentHash(bytes)));
     } else if (what != "nothing") {
         QVERIFY(s->other(what, name, bytes));
     }
-    const std::optional<FileIdentity> second = s->identity(path);
+    const DiskCheck second = s->check(path, kept);
     if (after == "none") {
-        QVERIFY(!second.has_value());
+        QCOMPARE(second.kind, DiskCheck::Kind::Gone);
         return;
     }
-    QVERIFY(second.has_value());
-    QCOMPARE(second == first, after == "same");
-    QCOMPARE(s->identity(path), second); // asking again changes nothing
+    if (after == "link") {
+        QCOMPARE(second.kind, DiskCheck::Kind::LinkChanged);
+        const bool dangling = then == "dangling link";
+        QCOMPARE(second.detail, dangling ? detail : s->pathOf(detail.toUtf8()));
+        return;
+    }
+    QCOMPARE(second.kind, after == "same" ? DiskCheck::Kind::Same : DiskCheck::Kind::Changed);
+    QCOMPARE(s->check(path, kept).now.identity, second.now.identity); // asking again: the same
     if (size >= 0) {
-        QCOMPARE(second->size, std::int64_t{size});
+        QCOMPARE(second.now.identity.size, std::int64_t{size});
     }
     if (inode != "-") {
-        QCOMPARE(second->inode == first->inode, inode == "kept");
-        QCOMPARE(second->device, first->device);
+        QCOMPARE(second.now.identity.inode == first.now.identity.inode, inode == "kept");
+        QCOMPARE(second.now.identity.device, first.now.identity.device);
     }
+}
+
+void TestFilesContract::guardedSave_data() {
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("kind");   // what is there first (Subject::make)
+    QTest::addColumn<QString>("over");   // what the save may write over: "checked" (the state
+                                         // first kept), "nothing", "anything"
+    QTest::addColumn<QString>("then");   // another program's step between the look and the
+                                         // save (Subject::other), or "nothing"
+    QTest::addColumn<QString>("result"); // "written", "changed", "link", "failed"
+    QTest::addColumn<QString>("detail"); // the save's detail ("-": not compared)
+    QTest::addColumn<QString>("file");   // the name's content afterwards: "old", "new",
+                                         // "theirs", "none", "link"
+    struct R {
+        const char* what;
+        QString kind;
+        QString over;
+        QString then;
+        QString result;
+        QString detail;
+        QString file;
+    };
+    const QString nowhere = "it is a symbolic link to \"nowhere.bin\", which does not exist";
+    const std::vector<R> rows = {
+        {"the file checked, unchanged", "file", "checked", "nothing", "written", {}, "new"},
+        {"the file checked, written in place since",
+         "file",
+         "checked",
+         "in place",
+         "changed",
+         {},
+         "theirs"},
+        {"the file checked, renamed over since",
+         "file",
+         "checked",
+         "rename over",
+         "changed",
+         {},
+         "theirs"},
+        {"the file checked, touched since", "file", "checked", "touch", "changed", {}, "old"},
+        {"the file checked, deleted since", "file", "checked", "delete", "changed", {}, "none"},
+        {"the file checked, a link in its place", "file", "checked", "link", "link",
+         "elsewhere.bin", "link"},
+        {"the file checked, a dangling link in its place", "file", "checked", "dangling link",
+         "link", "nowhere.bin", "link"},
+        {"no file, and none came", "missing", "nothing", "nothing", "written", {}, "new"},
+        {"no file, but one is there", "file", "nothing", "nothing", "changed", {}, "old"},
+        {"no file, but a dangling link is there", "file", "nothing", "dangling link", "link",
+         "nowhere.bin", "link"},
+        {"anything, over a dangling link", "file", "anything", "dangling link", "failed", nowhere,
+         "link"},
+        {"anything, over a link to another file",
+         "file",
+         "anything",
+         "link",
+         "written",
+         {},
+         "link"},
+    };
+    for (const char* subject : {"real", "fake"}) {
+        for (const R& r : rows) {
+            QTest::addRow("%s, %s", subject, r.what)
+                << QString::fromLatin1(subject) << r.kind << r.over << r.then << r.result
+                << r.detail << r.file;
+        }
+    }
+}
+
+// A save writes only what it was told it may write over: the very file the guard checked
+// (not one put there since, not through a link that was not there), or no file at all.
+void TestFilesContract::guardedSave() {
+    QFETCH(QString, subject);
+    QFETCH(QString, kind);
+    QFETCH(QString, over);
+    QFETCH(QString, then);
+    QFETCH(QString, result);
+    QFETCH(QString, detail);
+    QFETCH(QString, file);
+
+    std::unique_ptr<Subject> s = subjectFor(subject);
+    QVERIFY(isRealReady(*s));
+    const QByteArray f = "f.bin";
+    QVERIFY(s->make(kind, f));
+    const QString path = s->pathOf(f);
+    const FileBytes theirs = savePattern(kOldSize, 5);
+    const DiskCheck first = s->check(path, FileState{});
+    if (then != "nothing") {
+        QVERIFY(s->other(then, f, theirs));
+    }
+    SaveOver o;
+    if (over == "checked") {
+        o = SaveOver{SaveOver::Kind::File, first.now};
+    } else if (over == "nothing") {
+        o.kind = SaveOver::Kind::Nothing;
+    }
+    const FileBytes ours = savePattern(900, 2);
+    const SaveResult r = s->save(path, ours, o);
+    const SaveResult::Kind expected = result == "written"   ? SaveResult::Kind::Written
+                                      : result == "changed" ? SaveResult::Kind::ChangedSinceChecked
+                                      : result == "link"    ? SaveResult::Kind::LinkChanged
+                                                            : SaveResult::Kind::Failed;
+    QCOMPARE(r.kind, expected);
+    if (result == "link" && then == "link") {
+        QCOMPARE(r.detail, s->pathOf(detail.toUtf8()));
+    } else if (detail != "-" && result != "written") {
+        QCOMPARE(r.detail, detail);
+    }
+    const std::optional<QByteArray> content = s->contentOf(f);
+    const std::optional<QByteArray> elsewhere = s->contentOf("elsewhere.bin");
+    if (file == "new") {
+        QCOMPARE(content, std::optional<QByteArray>(bytesOf(ours)));
+    } else if (file == "old") {
+        QCOMPARE(content, std::optional<QByteArray>(bytesOf(savePattern(kOldSize, 1))));
+    } else if (file == "theirs") {
+        QCOMPARE(content, std::optional<QByteArray>(bytesOf(theirs)));
+    } else if (file == "none") {
+        QVERIFY(!content.has_value());
+    }
+    // A link put in the file's place: what it leads to is written only by a save that may
+    // write over anything, and nothing is made where a link leads nowhere.
+    if (then == "link") {
+        QCOMPARE(elsewhere, std::optional<QByteArray>(bytesOf(over == "anything" ? ours : theirs)));
+    }
+    if (then == "dangling link") {
+        QVERIFY(!s->contentOf("nowhere.bin").has_value());
+    }
+    QByteArrayList left = s->strays(f);
+    left.removeAll("elsewhere.bin");
+    QCOMPARE(left, QByteArrayList());
 }
 
 void TestFilesContract::kinds_data() {

@@ -1,4 +1,5 @@
 // Reading and replacing whole files on disk.
+#include "content_hash.h"
 #include "file_attributes.h"
 #include "qt_files.h"
 #include "qt_paths.h"
@@ -392,7 +393,8 @@ void TestQtFiles::writeWholeRefusesReadOnlyFileForOthers() {
     QVERIFY(readRaw(path) == old);
 }
 
-// The name saved to stays a link; the file it leads to gets the bytes.
+// The name saved to stays a link; the file it leads to gets the bytes. A link that leads
+// nowhere is not written through: nothing is made where it points.
 void TestQtFiles::writeWholeThroughSymlink_data() {
     QTest::addColumn<QString>("link");      // the name saved to
     QTest::addColumn<QString>("linkTo");    // what it points at, relative to the folder
@@ -408,9 +410,9 @@ void TestQtFiles::writeWholeThroughSymlink_data() {
     QTest::newRow("chain of links") << "l"
                                     << "l2"
                                     << "real.bin" << true;
-    QTest::newRow("dangling link") << "l"
-                                   << "new.bin"
-                                   << "new.bin" << false;
+    QTest::newRow("dangling link: refused") << "l"
+                                            << "new.bin"
+                                            << "new.bin" << false;
 }
 
 void TestQtFiles::writeWholeThroughSymlink() {
@@ -434,6 +436,13 @@ void TestQtFiles::writeWholeThroughSymlink() {
 
     const FileBytes bytes = savePattern(1234, 2);
     const WriteResult w = QtFiles().writeWhole(linkPath, bytes);
+    if (!targetExists) {
+        QCOMPARE(w.error, "it is a symbolic link to \"" + linkTo + "\", which does not exist");
+        QVERIFY(!w.ok);
+        QVERIFY(!QFileInfo::exists(targetPath));
+        QVERIFY(QFileInfo(linkPath).isSymbolicLink());
+        return;
+    }
     QVERIFY2(w.ok, qPrintable(w.error));
     QVERIFY(QFileInfo(linkPath).isSymbolicLink());
     QCOMPARE(QFile::symLinkTarget(linkPath), QFileInfo(dir.filePath(linkTo)).absoluteFilePath());
@@ -441,9 +450,10 @@ void TestQtFiles::writeWholeThroughSymlink() {
     QVERIFY(readRaw(linkPath) == bytes);
 }
 
-// The identity is the stat of the file that a save through the same name writes: links
-// followed (also to where a chain of them ends), a link pointed elsewhere gives the other
-// file's, a dangling link none.
+// The state kept of a file is the stat of the file the name leads to (links followed, to
+// where a chain of them ends, which it names), with the hash of its bytes. A save through
+// the link keeps it a link; pointed elsewhere, or put where a file was, or leading
+// nowhere, it is a link that changed, named by where it leads.
 void TestQtFiles::identityIsTheFileSavingWrites() {
     QTemporaryDir dir;
     const QString real = dir.filePath("real.bin");
@@ -455,41 +465,62 @@ void TestQtFiles::identityIsTheFileSavingWrites() {
     QVERIFY(::symlink("real.bin", QFile::encodeName(link).constData()) == 0);
     QVERIFY(::symlink("l", QFile::encodeName(chain).constData()) == 0);
     QtFiles files;
+    const QString realPath = QFileInfo(real).canonicalFilePath();
 
     const struct stat st = statOf(real);
-    const std::optional<FileIdentity> id = files.identity(real);
-    QVERIFY(id.has_value());
-    QCOMPARE(id->device, std::uint64_t(st.st_dev));
-    QCOMPARE(id->inode, std::uint64_t(st.st_ino));
-    QCOMPARE(id->size, std::int64_t{5000});
-    QCOMPARE(id->modifiedSeconds, std::int64_t(st.st_mtim.tv_sec));
-    QCOMPARE(id->modifiedNanoseconds, std::int64_t(st.st_mtim.tv_nsec));
-    QCOMPARE(files.identity(link), id);
-    QCOMPARE(files.identity(chain), id);
+    const ReadResult direct = files.readWhole(real);
+    QVERIFY(direct.ok);
+    const FileIdentity& id = direct.state.identity;
+    QCOMPARE(id.device, std::uint64_t(st.st_dev));
+    QCOMPARE(id.inode, std::uint64_t(st.st_ino));
+    QCOMPARE(id.size, std::int64_t{5000});
+    QCOMPARE(id.modifiedSeconds, std::int64_t(st.st_mtim.tv_sec));
+    QCOMPARE(id.modifiedNanoseconds, std::int64_t(st.st_mtim.tv_nsec));
+    QCOMPARE(direct.state.hash, std::optional<std::uint64_t>(contentHash(savePattern(5000, 1))));
+    QCOMPARE(direct.state.linkTarget, QString());
+    const ReadResult viaChain = files.readWhole(chain);
+    QVERIFY(viaChain.ok);
+    QCOMPARE(viaChain.state.identity, id);
+    QCOMPARE(viaChain.state.linkTarget, realPath);
+    QCOMPARE(files.check(chain, viaChain.state).kind, DiskCheck::Kind::Same);
+    QCOMPARE(files.check(real, direct.state).kind, DiskCheck::Kind::Same);
+    // The file kept as a plain file is reached through a link now: never the same.
+    const DiskCheck asLink = files.check(chain, direct.state);
+    QCOMPARE(asLink.kind, DiskCheck::Kind::LinkChanged);
+    QCOMPARE(asLink.detail, realPath);
 
     // Saved through the chain: the target is replaced, and every name shows it so.
-    const WriteResult w = files.writeWhole(chain, savePattern(700, 2));
-    QVERIFY2(w.ok, qPrintable(w.error));
-    const std::optional<FileIdentity> saved = files.identity(chain);
-    QVERIFY(saved.has_value() && saved != id);
-    QCOMPARE(saved->size, std::int64_t{700});
-    QCOMPARE(files.identity(real), saved);
-    QCOMPARE(saved->inode, std::uint64_t(statOf(real).st_ino));
+    const SaveResult w =
+        files.save(chain, savePattern(700, 2), SaveOver{SaveOver::Kind::File, viaChain.state});
+    QVERIFY2(w.kind == SaveResult::Kind::Written, qPrintable(w.detail));
+    QVERIFY(w.state.identity != id);
+    QCOMPARE(w.state.identity.size, std::int64_t{700});
+    QCOMPARE(w.state.identity.inode, std::uint64_t(statOf(real).st_ino));
+    QCOMPARE(w.state.linkTarget, realPath);
+    QCOMPARE(files.check(chain, w.state).kind, DiskCheck::Kind::Same);
+    QVERIFY(QFileInfo(link).isSymLink());
 
-    // The link pointed at another file: its identity, another one than that of the file
-    // first there, written at the same moment with the same size.
+    // The link pointed at another file: a link that changed, though the other file has
+    // the size and bytes the first had.
     QVERIFY(::unlink(QFile::encodeName(link).constData()) == 0);
     QVERIFY(::symlink("other.bin", QFile::encodeName(link).constData()) == 0);
-    QCOMPARE(files.identity(chain), files.identity(other));
-    QCOMPARE(files.identity(chain)->size, id->size);
-    QVERIFY(files.identity(chain) != id);
+    const DiskCheck elsewhere = files.check(chain, w.state);
+    QCOMPARE(elsewhere.kind, DiskCheck::Kind::LinkChanged);
+    QCOMPARE(elsewhere.detail, QFileInfo(other).canonicalFilePath());
+    const SaveResult refused =
+        files.save(chain, savePattern(700, 3), SaveOver{SaveOver::Kind::File, w.state});
+    QCOMPARE(refused.kind, SaveResult::Kind::LinkChanged);
+    QVERIFY(readRaw(other) == savePattern(5000, 1));
 
+    // Leading nowhere: named by what the link holds.
     QVERIFY(QFile::remove(other));
-    QVERIFY(!files.identity(chain).has_value());
-    QVERIFY(!files.identity(dir.filePath("nothing here")).has_value());
+    const DiskCheck nowhere = files.check(link, w.state);
+    QCOMPARE(nowhere.kind, DiskCheck::Kind::LinkChanged);
+    QCOMPARE(nowhere.detail, QStringLiteral("other.bin"));
+    QCOMPARE(files.check(dir.filePath("nothing here"), w.state).kind, DiskCheck::Kind::Gone);
 }
 
-// A file with two names is saved in place: the inode stays, and the identity taken after
+// A file with two names is saved in place: the inode stays, and the state taken after
 // the save is the file's as written (its new size and time), the same from either name.
 void TestQtFiles::identityAfterASaveInPlace() {
     QTemporaryDir dir;
@@ -498,17 +529,18 @@ void TestQtFiles::identityAfterASaveInPlace() {
     writeRaw(a, savePattern(10000, 1));
     QVERIFY(::link(QFile::encodeName(a).constData(), QFile::encodeName(b).constData()) == 0);
     QtFiles files;
-    const std::optional<FileIdentity> before = files.identity(a);
-    QVERIFY(before.has_value());
-    QVERIFY(files.writeWhole(a, savePattern(700, 2)).ok);
-    const std::optional<FileIdentity> after = files.identity(a);
-    QVERIFY(after.has_value());
-    QCOMPARE(after->inode, before->inode);
-    QCOMPARE(after->size, std::int64_t{700});
-    QVERIFY(after != before);
-    QCOMPARE(files.identity(b), after);
+    const ReadResult before = files.readWhole(a);
+    QVERIFY(before.ok);
+    const SaveResult w =
+        files.save(a, savePattern(700, 2), SaveOver{SaveOver::Kind::File, before.state});
+    QCOMPARE(w.kind, SaveResult::Kind::Written);
+    QVERIFY(w.inPlace);
+    QCOMPARE(w.state.identity.inode, before.state.identity.inode);
+    QCOMPARE(w.state.identity.size, std::int64_t{700});
+    QVERIFY(w.state.identity != before.state.identity);
+    QCOMPARE(files.check(b, w.state).kind, DiskCheck::Kind::Same);
     const struct stat st = statOf(b);
-    QCOMPARE(after->modifiedNanoseconds, std::int64_t(st.st_mtim.tv_nsec));
+    QCOMPARE(w.state.identity.modifiedNanoseconds, std::int64_t(st.st_mtim.tv_nsec));
 }
 
 void TestQtFiles::writeWholeHardLinkInPlace() {

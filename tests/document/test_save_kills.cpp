@@ -130,7 +130,7 @@ void TestSaveKills::killedSaveIsNeverTorn() {
         QCOMPARE(child.exitCode(), 0);
         const QByteArray line = child.readLine().trimmed();
         QVERIFY2(line.startsWith("done "), line.constData());
-        micros.push_back(line.mid(5).toLongLong());
+        micros.push_back(line.mid(5).split(' ').first().toLongLong());
         QVERIFY(outcomeOf(path, old, fresh) == Outcome::New);
         QCOMPARE(othersThan(dir.path(), "f.bin"), QStringList()); // a finished save leaves none
     }
@@ -242,8 +242,9 @@ void TestSaveKills::killedInPlaceSaveIsFinishedAtLoad() {
         QVERIFY(child.waitForFinished(60000));
         QCOMPARE(child.exitCode(), 0);
         const QByteArray line = child.readLine().trimmed();
-        QVERIFY2(line.startsWith("done "), line.constData());
-        micros.push_back(line.mid(5).toLongLong());
+        // "done MICROSECONDS in place": the save went into the file itself.
+        QVERIFY2(line.startsWith("done ") && line.endsWith(" in place"), line.constData());
+        micros.push_back(line.mid(5).split(' ').first().toLongLong());
         QVERIFY(outcomeOf(path, old, fresh) == Outcome::New);
         QCOMPARE(othersThan(decodePath(shared), "f.bin"), QStringList());
         QCOMPARE(othersThan(decodePath(journals), QString()), QStringList());

@@ -30,6 +30,17 @@ const QString kFolderNotSaved =
                    "changes have not been saved.");
 const QString kFolderNotOpened =
     QStringLiteral("Cannot open \"/data/file.bin\": it is a folder, not a file.");
+const QString kLinkedToOther = QStringLiteral(
+    "\"/data/file.bin\" is now a symbolic link that leads to \"/data/other.bin\", not the file "
+    "that was loaded or saved here. Nothing has been written through it.\r\nChoose where to "
+    "save your changes.");
+const QString kLinkedNowhere = QStringLiteral(
+    "\"/data/file.bin\" is now a symbolic link that leads to \"/home/a/.profile\", not the "
+    "file that was loaded or saved here. Nothing has been written through it.\r\nChoose where "
+    "to save your changes.");
+const QString kCannotLook =
+    QStringLiteral("Could not save \"/data/file.bin\": Permission denied.\r\nYour changes have "
+                   "not been saved.");
 
 // Three pages; the user works on the last.
 FileBytes original() {
@@ -42,7 +53,17 @@ FileBytes ours() {
     return b;
 }
 
-enum class Change { None, InPlace, Shorter, Replaced, Touched, Vanished, Folder };
+enum class Change {
+    None,
+    InPlace,
+    Shorter,
+    Replaced,
+    Touched,
+    Vanished,
+    Folder,
+    KeptTime, // the same size written in place, and the old time put back
+    Unsearchable,
+};
 enum class Trigger { SaveEdited, SaveUnedited, CtrlS, CloseYes, DropYes, Activate, ActivateEdited };
 
 // What the other program leaves in the file.
@@ -54,6 +75,8 @@ FileBytes theirs(Change change) {
         return FileBytes(700, 0xDD); // no page 2 any more
     case Change::Replaced:
         return FileBytes(2000, 0xCC);
+    case Change::KeptTime:
+        return FileBytes(1500, 0xBB);
     default:
         return original();
     }
@@ -79,6 +102,12 @@ void makeChange(FakeFiles& files, Change change) {
     case Change::Folder:
         files.otherDeletes(kPath);
         files.folders.insert(kPath);
+        break;
+    case Change::KeptTime:
+        files.otherRewritesKeepingTime(kPath, theirs(change));
+        break;
+    case Change::Unsearchable:
+        files.unsearchable.insert(kPath);
         break;
     }
 }
@@ -110,6 +139,10 @@ private slots:
     void saveAsAsksNothingAndTakesTheNewFile();
     void eachSaveTakesTheFileAsSaved();
     void aWriteJustAfterTheReadIsSeen();
+    void aLinkInTheFilesPlace_data();
+    void aLinkInTheFilesPlace();
+    void changedBetweenTheLookAndTheSave();
+    void aFailedWriteInPlaceIsOurOwn();
 };
 
 void TestDiskGuard::guard_data() {
@@ -179,6 +212,22 @@ void TestDiskGuard::guard_data() {
          2},
         {"save: a folder in its place, No", C::Folder, T::SaveEdited, false, changed, "folder", 0,
          "ours", true, 2},
+        // Only the bytes show this change: the size and the time are as they were.
+        {"save: rewritten keeping size and time, Yes", C::KeptTime, T::SaveEdited, true, changed,
+         "ours", 1, "ours", false, 2},
+        {"save: rewritten keeping size and time, No", C::KeptTime, T::SaveEdited, false, changed,
+         "theirs", 0, "ours", true, 2},
+        // A file that cannot be looked at is a failed save, never one written anew.
+        {"save: cannot look",
+         C::Unsearchable,
+         T::SaveEdited,
+         true,
+         {kCannotLook},
+         "original",
+         0,
+         "ours",
+         true,
+         2},
         // Ctrl+S is Save Changes.
         {"Ctrl+S: written in place, Yes", C::InPlace, T::CtrlS, true, changed, "ours", 1, "ours",
          false, 2},
@@ -359,6 +408,18 @@ void TestDiskGuard::guard_data() {
          "original",
          false,
          2},
+        {"activation: rewritten keeping size and time, Yes",
+         C::KeptTime,
+         T::Activate,
+         true,
+         {kReload},
+         "theirs",
+         0,
+         "theirs",
+         false,
+         2},
+        {"activation: cannot look, nothing asked", C::Unsearchable, T::Activate, true, none,
+         "original", 0, "original", false, 2},
         // With unsaved edits the activation asks nothing: the save will.
         {"activation, edited: written in place", C::InPlace, T::ActivateEdited, true, none,
          "theirs", 0, "ours", true, 2},
@@ -399,7 +460,7 @@ void TestDiskGuard::guard() {
     }
     // OK at each notice the row expects.
     for (const QString& m : messages) {
-        if (m == kGone || m == kFolderNotSaved || m == kFolderNotOpened) {
+        if (m == kGone || m == kFolderNotSaved || m == kFolderNotOpened || m == kCannotLook) {
             f.dialogs.playAtNotices({UserStep::ok()});
         }
     }
@@ -647,6 +708,140 @@ void TestDiskGuard::aWriteJustAfterTheReadIsSeen() {
     f.window.activate();
     QCOMPARE(f.messages(), QStringList{kReload});
     QVERIFY(f.bytes() == FileBytes(1500, 0x71));
+}
+
+// A link put where the file was, or one that leads elsewhere now, is never written
+// through: its message names where it leads, then Save As follows, as after a failed
+// save; the file it leads to keeps its bytes.
+void TestDiskGuard::aLinkInTheFilesPlace_data() {
+    QTest::addColumn<QString>("link");         // "other" (to kOther), "nowhere", "repointed"
+    QTest::addColumn<Trigger>("trigger");      // SaveEdited, CtrlS or CloseYes
+    QTest::addColumn<bool>("saveAs");          // a name given at Save As (else Cancel)
+    QTest::addColumn<QStringList>("messages"); // every box shown, in order
+    QTest::addColumn<bool>("unsaved");
+
+    const QString copy = QStringLiteral("/data/copy.bin");
+    using T = Trigger;
+    QTest::newRow("save, a link to another file, Save As cancelled")
+        << "other" << T::SaveEdited << false << QStringList{kLinkedToOther} << true;
+    QTest::newRow("save, a link to another file, saved as a copy")
+        << "other" << T::SaveEdited << true << QStringList{kLinkedToOther} << false;
+    QTest::newRow("Ctrl+S, a link that leads nowhere")
+        << "nowhere" << T::CtrlS << false << QStringList{kLinkedNowhere} << true;
+    QTest::newRow("a link loaded, pointed at another file since")
+        << "repointed" << T::SaveEdited << false << QStringList{kLinkedToOther} << true;
+    // Behind the question about unsaved edits Save As comes once, then the question again.
+    QTest::newRow("close, Yes: a link to another file, Save As cancelled")
+        << "other" << T::CloseYes << false << QStringList{kUnsaved, kLinkedToOther, kUnsaved}
+        << true;
+    QTest::newRow("close, Yes: a link that leads nowhere, saved as a copy")
+        << "nowhere" << T::CloseYes << true << QStringList{kUnsaved, kLinkedNowhere} << false;
+}
+
+void TestDiskGuard::aLinkInTheFilesPlace() {
+    QFETCH(QString, link);
+    QFETCH(Trigger, trigger);
+    QFETCH(bool, saveAs);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, unsaved);
+
+    const QString copy = QStringLiteral("/data/copy.bin");
+    const QString loaded = QStringLiteral("/data/loaded.bin");
+    FakeForm f(original());
+    if (link == "repointed") {
+        // The document was loaded through a link, which now leads elsewhere.
+        f.files.content[loaded] = original();
+        f.files.otherLinks(kPath, loaded);
+        QVERIFY(f.form.loadfile(kPath));
+    }
+    openOnLastPage(f, true);
+    const FileBytes others = f.files.content.at(kOther);
+    if (link == "nowhere") {
+        f.files.otherLinks(kPath, QStringLiteral("/home/a/.profile"));
+    } else {
+        f.files.otherLinks(kPath, kOther);
+    }
+    if (trigger == Trigger::CloseYes) {
+        f.dialogs.playAtQuestions({UserStep::yes()});
+        if (!saveAs) {
+            f.dialogs.playAtQuestions({UserStep::no()});
+        }
+    }
+    f.dialogs.playAtNotices({UserStep::ok()});
+    f.dialogs.answerSaveDialogs({saveAs ? FileDialogAnswer{true, copy, 1} : FileDialogAnswer{}});
+    switch (trigger) {
+    case Trigger::CtrlS:
+        QVERIFY(f.window.takeKey('S', kCtrlMask));
+        break;
+    case Trigger::CloseYes:
+        f.window.unload();
+        break;
+    default:
+        f.saveChanges();
+        break;
+    }
+    QCOMPARE(f.messages(), messages);
+    QCOMPARE(f.dialogs.buttonsOf(trigger == Trigger::CloseYes ? 1 : 0), 0 + 48);
+    QVERIFY(f.files.content.at(kOther) == others);
+    QVERIFY(f.files.content.count(QStringLiteral("/home/a/.profile")) == 0);
+    if (link == "repointed") {
+        QVERIFY(f.files.content.at(loaded) == original());
+    }
+    QCOMPARE(f.changed(), unsaved);
+    if (saveAs) {
+        QCOMPARE(f.files.writes.size(), std::size_t{1});
+        QCOMPARE(f.files.writes.front().path, copy);
+        QVERIFY(f.files.content.at(copy) == ours());
+        QCOMPARE(f.window.caption(), QStringLiteral("Editing ") + copy);
+    } else {
+        QVERIFY(f.files.writes.empty());
+    }
+    QCOMPARE(f.dialogs.unscripted(), 0);
+}
+
+// The file the save opens must be the one the guard looked at: another program's write
+// between the two brings the guard's question, and only Yes writes.
+void TestDiskGuard::changedBetweenTheLookAndTheSave() {
+    for (const bool yes : {true, false}) {
+        FakeForm f(original());
+        openOnLastPage(f, true);
+        f.files.beforeSave = [&f](const QString& path) {
+            f.files.beforeSave = nullptr;
+            f.files.otherWritesInPlace(path, FileBytes(1500, 0x81));
+        };
+        f.dialogs.answerMessages({yes ? kAnswerYes : kAnswerNo});
+        f.saveChanges();
+        QCOMPARE(f.messages(), QStringList{kChanged});
+        QVERIFY(f.files.content.at(kPath) == (yes ? ours() : FileBytes(1500, 0x81)));
+        QCOMPARE(f.files.writes.size(), std::size_t(yes ? 1 : 0));
+        QCOMPARE(f.changed(), !yes);
+    }
+}
+
+// A write into the file itself that failed part way leaves what is there as this save's
+// doing: the next save does not ask about it as another program's change.
+void TestDiskGuard::aFailedWriteInPlaceIsOurOwn() {
+    FakeForm f(original());
+    openOnLastPage(f, true);
+    f.files.tearWrites = true;
+    f.saveChanges();
+    f.files.tearWrites = false;
+    QCOMPARE(f.messages(),
+             QStringList{QStringLiteral("Could not save \"/data/file.bin\": Input/output error; "
+                                        "the file is partly written, and the save will be "
+                                        "finished when the file is opened again.\r\nYour "
+                                        "changes have not been saved.")});
+    QVERIFY(f.changed());
+    // No question: the torn file is this program's doing; the save writes it whole.
+    f.saveChanges();
+    QCOMPARE(f.messages().size(), 1);
+    QVERIFY(f.files.content.at(kPath) == ours());
+    QVERIFY(!f.changed());
+    // Another program's change after that is seen again.
+    f.files.otherRewritesKeepingTime(kPath, FileBytes(1500, 0x91));
+    f.dialogs.answerMessages({kAnswerNo});
+    f.saveChanges();
+    QCOMPARE(f.messages().last(), kChanged);
 }
 
 QTEST_MAIN(TestDiskGuard)

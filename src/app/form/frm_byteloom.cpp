@@ -6,8 +6,8 @@
 #include "keystroke.h"
 #include "page_model.h"
 #include "paging.h"
-#include "save_as_folder.h"
 #include "reader_text.h"
+#include "save_as_folder.h"
 #include "selection.h"
 #include "show_byte.h"
 #include "undo_redo.h"
@@ -18,6 +18,15 @@ namespace bl {
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
+
+bool sameState(const FileState& a, const FileState& b) {
+    return a.identity == b.identity && a.hash == b.hash && a.linkTarget == b.linkTarget;
+}
+
+QString failedSaveText(const QString& path, const QString& why) {
+    return QStringLiteral("Could not save \"%1\": %2.\r\nYour changes have not been saved.")
+        .arg(path, why);
+}
 } // namespace
 
 FrmByteloom::FrmByteloom(FormServices services)
@@ -131,7 +140,11 @@ void FrmByteloom::askAboutUnsavedChanges() {
     while (state_.FileChanged) {
         const int answer = services_.controls.dialogs.messageBox(
             kMsgUnsavedChanges, kYesNo + kIconInformation, kAppTitle);
-        if (answer != kAnswerYes || SaveChanges(state_.LoadedFile) || SaveChanges()) {
+        if (answer != kAnswerYes) {
+            return;
+        }
+        const Attempt attempt = saveChanges(state_.LoadedFile);
+        if (attempt == Attempt::Saved || (attempt == Attempt::NotSaved && SaveChanges())) {
             return;
         }
     }
@@ -139,10 +152,9 @@ void FrmByteloom::askAboutUnsavedChanges() {
 
 bool FrmByteloom::loadfile(const QString& path) {
     askAboutUnsavedChanges();
-    // The identity before the read: a write by another program during the read then
-    // shows as a change later, rather than going unseen.
-    std::optional<FileIdentity> onDisk = services_.files.identity(path);
-    // Read first: only a complete read replaces the document.
+    // Read first: only a complete read replaces the document. Its state is the file's
+    // from before the read: a write by another program during the read then shows as a
+    // change later, rather than going unseen.
     ReadResult read = services_.files.readWhole(path);
     if (!read.ok) {
         services_.controls.dialogs.messageBox(
@@ -150,15 +162,12 @@ bool FrmByteloom::loadfile(const QString& path) {
             kOkOnly + kIconExclamation, kAppTitle);
         return false;
     }
-    if (read.finishedSave) {
-        onDisk = services_.files.identity(path); // the read finished our own save
-    }
     ScrollBar& scroll = services_.controls.scroll;
     services_.controls.picDisp.removePicture();
     scroll.show();
     state_.FileBytes = std::move(read.bytes);
     state_.History.clear(); // the entries were for the bytes just replaced
-    setCurrentFile(path, onDisk);
+    setCurrentFile(path, read.state);
     ClearSelection(context_, true);
     // The value first, so the new maximum never has to move it. When the value changes
     // the paging handler draws page 0 already; it is drawn again below either way.
@@ -173,7 +182,7 @@ bool FrmByteloom::loadfile(const QString& path) {
     return true;
 }
 
-void FrmByteloom::setCurrentFile(const QString& path, const std::optional<FileIdentity>& onDisk) {
+void FrmByteloom::setCurrentFile(const QString& path, const std::optional<FileState>& onDisk) {
     onDisk_ = onDisk;
     askedAbout_.reset();
     state_.LoadedFile = path;
@@ -183,56 +192,131 @@ void FrmByteloom::setCurrentFile(const QString& path, const std::optional<FileId
 }
 
 bool FrmByteloom::SaveChanges(const QString& path) {
-    QString target = path;
-    const bool askForName = target.isEmpty();
-    if (askForName) {
-        target = cmnDlg_.ShowSave(saveAsFolder(services_.files, services_.window.programFolder(),
-                                               state_.LoadedFile, services_.window.homeFolder()),
-                                  4, kTitleSaveAs);
-        if (target.isEmpty()) {
-            return false;
-        }
-    } else if (!mayWriteOver(target)) {
+    if (!path.isEmpty()) {
+        return saveChanges(path) == Attempt::Saved;
+    }
+    const QString target =
+        cmnDlg_.ShowSave(saveAsFolder(services_.files, services_.window.programFolder(),
+                                      state_.LoadedFile, services_.window.homeFolder()),
+                         4, kTitleSaveAs);
+    if (target.isEmpty()) {
         return false;
     }
-    // Write first: the edits count as saved only once the file holds them.
-    const WriteResult written = services_.files.writeWhole(target, state_.FileBytes);
-    if (!written.ok) {
-        // Whatever the document's file is now is this save's doing (a failed write in
-        // place can leave a mix), not another program's: the next save does not ask.
-        if (target == state_.LoadedFile) {
-            onDisk_ = services_.files.identity(target);
-        }
-        services_.controls.dialogs.messageBox(
-            QStringLiteral("Could not save \"%1\": %2.\r\nYour changes have not been saved.")
-                .arg(target, written.error),
-            kOkOnly + kIconExclamation, kAppTitle);
+    // Save As writes over whatever is there: Confirm Overwrite has asked.
+    const SaveResult written = services_.files.save(target, state_.FileBytes, SaveOver{});
+    if (written.kind != SaveResult::Kind::Written) {
+        saveFailed(target, written, SaveOver{});
         return false;
     }
-    // A name chosen in the dialog becomes the document's; a given one leaves it as it was.
-    // The identity is the file's as saved: a replacing save gives it a new inode.
-    setCurrentFile(askForName ? target : state_.LoadedFile, services_.files.identity(target));
+    // The name chosen becomes the document's; its state the file's as saved.
+    setCurrentFile(target, written.state);
     scrollChange(context_); // the page shown again, now without highlights
     return true;
 }
 
-bool FrmByteloom::mayWriteOver(const QString& path) {
-    const std::optional<FileIdentity> now = services_.files.identity(path);
-    if (now == onDisk_) {
-        return true;
+FrmByteloom::Attempt FrmByteloom::saveChanges(const QString& path) {
+    // A file that turns out not to be the one the guard checked has the guard look again
+    // (and ask, as it changed); a few rounds at most, for a file that never holds still.
+    for (int round = 0; round < 8; ++round) {
+        const Guarded guarded = mayWriteOver(path);
+        if (guarded.kind == Guarded::Kind::Stop) {
+            return Attempt::NotSaved;
+        }
+        if (guarded.kind == Guarded::Kind::Link) {
+            return refuseLink(path, guarded.detail);
+        }
+        // Write first: the edits count as saved only once the file holds them.
+        const SaveResult written = services_.files.save(path, state_.FileBytes, guarded.over);
+        switch (written.kind) {
+        case SaveResult::Kind::Written:
+            setCurrentFile(state_.LoadedFile, written.state);
+            scrollChange(context_); // the page shown again, now without highlights
+            return Attempt::Saved;
+        case SaveResult::Kind::LinkChanged:
+            return refuseLink(path, written.detail);
+        case SaveResult::Kind::ChangedSinceChecked:
+            continue;
+        case SaveResult::Kind::Failed:
+            saveFailed(path, written, guarded.over);
+            return Attempt::NotSaved;
+        }
     }
+    SaveResult gaveUp;
+    gaveUp.detail = QStringLiteral("another program keeps changing it");
+    saveFailed(path, gaveUp, SaveOver{});
+    return Attempt::NotSaved;
+}
+
+FrmByteloom::Attempt FrmByteloom::refuseLink(const QString& path, const QString& target) {
+    services_.controls.dialogs.messageBox(kMsgLinkChanged.arg(path, target),
+                                          kOkOnly + kIconExclamation, kAppTitle);
+    return SaveChanges() ? Attempt::Saved : Attempt::SaveAsShown;
+}
+
+void FrmByteloom::saveFailed(const QString& path, const SaveResult& result, const SaveOver& over) {
+    // Whatever the document's file is now is this save's doing (a failed write in place
+    // can leave a mix) or the state the user agreed to replace, not another program's
+    // change: the next save does not ask about it.
+    if (path == state_.LoadedFile) {
+        if (result.touched) {
+            onDisk_ = result.state;
+        } else if (over.kind == SaveOver::Kind::File) {
+            onDisk_ = over.file;
+        } else if (over.kind == SaveOver::Kind::Nothing) {
+            onDisk_.reset();
+        }
+    }
+    services_.controls.dialogs.messageBox(failedSaveText(path, result.detail),
+                                          kOkOnly + kIconExclamation, kAppTitle);
+}
+
+DiskCheck FrmByteloom::lookAt(const QString& path) {
+    if (onDisk_) {
+        return services_.files.check(path, *onDisk_);
+    }
+    // Nothing was there: anything there now is a change.
+    DiskCheck c = services_.files.check(path, FileState{});
+    if (c.kind == DiskCheck::Kind::Same) {
+        c.kind = DiskCheck::Kind::Changed;
+    }
+    return c;
+}
+
+FrmByteloom::Guarded FrmByteloom::mayWriteOver(const QString& path) {
     Dialogs& dialogs = services_.controls.dialogs;
-    if (!now) {
-        dialogs.messageBox(kMsgGoneFromDisk.arg(path), kOkOnly + kIconExclamation, kAppTitle);
-        return true;
+    const DiskCheck now = lookAt(path);
+    Guarded g;
+    switch (now.kind) {
+    case DiskCheck::Kind::Same:
+        g.kind = Guarded::Kind::Write;
+        g.over = SaveOver{SaveOver::Kind::File, *onDisk_};
+        return g;
+    case DiskCheck::Kind::Gone:
+        if (onDisk_) {
+            dialogs.messageBox(kMsgGoneFromDisk.arg(path), kOkOnly + kIconExclamation, kAppTitle);
+        }
+        g.kind = Guarded::Kind::Write;
+        g.over = SaveOver{SaveOver::Kind::Nothing, {}};
+        return g;
+    case DiskCheck::Kind::LinkChanged:
+        g.kind = Guarded::Kind::Link;
+        g.detail = now.detail;
+        return g;
+    case DiskCheck::Kind::CannotLook:
+        dialogs.messageBox(failedSaveText(path, now.detail), kOkOnly + kIconExclamation, kAppTitle);
+        return g;
+    case DiskCheck::Kind::Changed:
+        break;
     }
     if (dialogs.messageBox(kMsgChangedOnDisk.arg(path), kYesNo + kIconExclamation, kAppTitle) ==
         kAnswerYes) {
-        return true;
+        g.kind = Guarded::Kind::Write;
+        g.over = SaveOver{SaveOver::Kind::File, now.now};
+        return g;
     }
     // Asked about once: the window's activation does not ask about this state again.
-    askedAbout_ = now;
-    return false;
+    askedAbout_ = now.now;
+    return g;
 }
 
 void FrmByteloom::Form_Activate() {
@@ -241,11 +325,13 @@ void FrmByteloom::Form_Activate() {
         return;
     }
     // A file that is gone has nothing to load; the next save says so and writes it anew.
-    const std::optional<FileIdentity> now = services_.files.identity(state_.LoadedFile);
-    if (!now || now == onDisk_ || now == askedAbout_) {
+    // A link that leads elsewhere now, or a file that cannot be looked at, is the next
+    // save's to say too.
+    const DiskCheck now = lookAt(state_.LoadedFile);
+    if (now.kind != DiskCheck::Kind::Changed || (askedAbout_ && sameState(*askedAbout_, now.now))) {
         return;
     }
-    askedAbout_ = now;
+    askedAbout_ = now.now;
     if (services_.controls.dialogs.messageBox(kMsgLoadAgain.arg(state_.LoadedFile),
                                               kYesNo + kIconInformation, kAppTitle) == kAnswerYes) {
         loadAgain();

@@ -26,6 +26,12 @@ inline const QString kMsgChangedOnDisk =
 inline const QString kMsgGoneFromDisk =
     QStringLiteral("\"%1\" is no longer on disk: another program has moved or deleted it.\r\n"
                    "It will be written anew.");
+// A name that was a file and is a link now, or a link that leads elsewhere now; %2 is
+// where it leads. Save As follows.
+inline const QString kMsgLinkChanged =
+    QStringLiteral("\"%1\" is now a symbolic link that leads to \"%2\", not the file that was "
+                   "loaded or saved here. Nothing has been written through it.\r\nChoose where "
+                   "to save your changes.");
 inline const QString kMsgLoadAgain =
     QStringLiteral("\"%1\" has been changed on disk by another program.\r\nThere are no "
                    "unsaved changes here. Load it again?");
@@ -70,7 +76,9 @@ public:
     // Writes the document to path, or to a name asked for when path is empty.
     // Returns true when the file now holds the document. With a path given (Save Changes)
     // a file that another program changed meanwhile is replaced only when the user says
-    // so, and one that is gone is written anew after saying so.
+    // so, and one that is gone is written anew after saying so; a name that has become a
+    // symbolic link, or leads elsewhere now, is not written through: its message, then
+    // Save As.
     bool SaveChanges(const QString& path = {});
     // The popup menu's item `index`: the row of the command table (commands()) that is
     // the menu's item there (0 Save Changes, 1 Save As, 2 JumpTo Offset).
@@ -92,10 +100,29 @@ private:
     // The question about unsaved edits: Yes saves (a failed save offers Save As), No
     // goes on without saving.
     void askAboutUnsavedChanges();
-    // Before Save Changes writes path: true when the file on disk is as this document
-    // last read or wrote it, or is gone (said, then written anew), or the user agrees to
-    // replace another program's version of it.
-    bool mayWriteOver(const QString& path);
+    // How Save Changes ended: saved; not saved; or not saved, Save As having followed
+    // already (after a link's refusal).
+    enum class Attempt { Saved, NotSaved, SaveAsShown };
+    Attempt saveChanges(const QString& path);
+    // The link's refusal: its message, then Save As.
+    Attempt refuseLink(const QString& path, const QString& target);
+    // The guard's answer before Save Changes writes path: write it (over what the guard
+    // checked), stop (the user said No, or the file could not be looked at: said), or
+    // refuse a link that leads elsewhere now (detail: where).
+    struct Guarded {
+        enum class Kind { Write, Stop, Link };
+        Kind kind = Kind::Stop;
+        SaveOver over;
+        QString detail;
+    };
+    // Write when the file on disk is as this document last read or wrote it, or is gone
+    // (said, then written anew), or the user agrees to replace another program's version
+    // of it.
+    Guarded mayWriteOver(const QString& path);
+    // The file by that name now against the state kept of it.
+    DiskCheck lookAt(const QString& path);
+    // The message of a failed save; the state kept is then what the save left there.
+    void saveFailed(const QString& path, const SaveResult& result, const SaveOver& over);
     // Loads the document's file again and shows the same page if the file still has it.
     void loadAgain();
     void jumpToOffset();
@@ -112,17 +139,18 @@ private:
     // Makes path the name of the document held and the document unchanged: the caption
     // names it, the history counts the bytes as saved (nothing highlighted, every
     // page's change list empty, FileChanged cleared; its entries stay); onDisk is the
-    // file's identity as read or written. Loading, which empties the history first, and
+    // file's state as read or written. Loading, which empties the history first, and
     // saving end this way.
-    void setCurrentFile(const QString& path, const std::optional<FileIdentity>& onDisk);
+    void setCurrentFile(const QString& path, const std::optional<FileState>& onDisk);
 
     // Every box of the form and of the editing procedures goes through here.
     CountedDialogs dialogs_;
     FormServices services_;
-    // The document's file as it was when this document last read or wrote it; and the
-    // state of it that the user was last asked about, not to be asked about again.
-    std::optional<FileIdentity> onDisk_;
-    std::optional<FileIdentity> askedAbout_;
+    // The document's file as it was when this document last read or wrote it (nothing:
+    // there was none); and the state of it that the user was last asked about, not to be
+    // asked about again.
+    std::optional<FileState> onDisk_;
+    std::optional<FileState> askedAbout_;
     FormState state_;
     FormContext context_;
     CmnDlg cmnDlg_;

@@ -1,5 +1,6 @@
 #include "qt_files.h"
 
+#include "content_hash.h"
 #include "qt_paths.h"
 #include "qt_save_journal.h"
 #include "qt_save_posix.h"
@@ -33,10 +34,6 @@ QString notRegular() {
 }
 QString isFolder() {
     return QStringLiteral("it is a folder, not a file");
-}
-
-WriteResult writeFailed(const QString& why) {
-    return WriteResult{false, why};
 }
 
 // Reads through readSome until the end of the file, starting with a buffer of the size the
@@ -108,9 +105,62 @@ int openRetrying(const QByteArray& name, int flags) {
     return fd;
 }
 
+#ifdef Q_OS_LINUX
+// The whole content of the file open (O_PATH) as fd, hashed; nothing when it cannot be read.
+std::optional<std::uint64_t> hashOfOpened(int fd, const struct stat& st) {
+    const int rd = openRetrying("/proc/self/fd/" + QByteArray::number(fd), O_RDONLY | O_NONBLOCK);
+    if (rd < 0) {
+        return std::nullopt;
+    }
+    FdCloser closer{rd};
+    struct stat again {};
+    if (::fstat(rd, &again) != 0 || again.st_dev != st.st_dev || again.st_ino != st.st_ino ||
+        st.st_size > kMaxFileSize) {
+        return std::nullopt;
+    }
+    FileBytes bytes(static_cast<std::size_t>(st.st_size));
+    std::size_t used = 0;
+    while (used < bytes.size()) {
+        const ssize_t n = ::read(rd, bytes.data() + used, bytes.size() - used);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        used += static_cast<std::size_t>(n);
+    }
+    bytes.resize(used);
+    return contentHash(bytes);
+}
+
+// The state of the file open as fd (status st, taken before its bytes were read) by name.
+FileState stateOf(const QByteArray& name, int fd, const struct stat& st, const FileBytes& bytes) {
+    struct stat lst {};
+    const bool viaLink = ::lstat(name.constData(), &lst) == 0 && S_ISLNK(lst.st_mode);
+    return FileState{identityOf(st), contentHash(bytes),
+                     viaLink ? decodePath(openedPath(fd)) : QString()};
+}
+#endif
+
 #endif // Q_OS_UNIX
 
 #ifndef Q_OS_LINUX
+// No inode here: the size and the time (to the millisecond) tell the states apart.
+FileIdentity identityOf(const QFileInfo& info) {
+    const qint64 ms = info.lastModified().toMSecsSinceEpoch();
+    return FileIdentity{0, 0, info.size(), ms / 1000, (ms % 1000) * 1000000};
+}
+#endif
+
+#ifndef Q_OS_LINUX
+
+WriteResult writeFailed(const QString& why) {
+    return WriteResult{false, why};
+}
 
 QString simulated(const char* what) {
     return QStringLiteral("%1 (simulated failure)").arg(QLatin1String(what));
@@ -190,7 +240,7 @@ bool QtFiles::exists(const QString& path) {
 
 ReadResult QtFiles::readWhole(const QString& path) {
     if (path.isEmpty()) {
-        return ReadResult{false, {}, QStringLiteral("no file name was given")};
+        return ReadResult{false, {}, QStringLiteral("no file name was given"), {}};
     }
 #ifdef Q_OS_UNIX
     const QByteArray name = encodePath(path);
@@ -199,33 +249,33 @@ ReadResult QtFiles::readWhole(const QString& path) {
     // in the file's place meanwhile cannot hold the open.
     struct stat st {};
     if (::stat(name.constData(), &st) != 0) {
-        return ReadResult{false, {}, osError(errno)};
+        return ReadResult{false, {}, osError(errno), {}};
     }
     if (!S_ISREG(st.st_mode)) {
-        return ReadResult{false, {}, notAFile(st.st_mode)};
+        return ReadResult{false, {}, notAFile(st.st_mode), {}};
     }
     const int fd = openRetrying(name, O_RDONLY | O_NONBLOCK);
     if (fd < 0) {
-        return ReadResult{false, {}, osError(errno)};
+        return ReadResult{false, {}, osError(errno), {}};
     }
     FdCloser closer{fd};
     if (::fstat(fd, &st) != 0) {
-        return ReadResult{false, {}, osError(errno)};
+        return ReadResult{false, {}, osError(errno), {}};
     }
     if (!S_ISREG(st.st_mode)) {
-        return ReadResult{false, {}, notAFile(st.st_mode)};
+        return ReadResult{false, {}, notAFile(st.st_mode), {}};
     }
 #ifdef Q_OS_LINUX
     const Recovery recovery = finishInterruptedSave(fd);
     if (!recovery.ok) {
-        return ReadResult{false, {}, recovery.error};
+        return ReadResult{false, {}, recovery.error, {}};
     }
     if (recovery.finished && ::fstat(fd, &st) != 0) {
-        return ReadResult{false, {}, osError(errno)};
+        return ReadResult{false, {}, osError(errno), {}};
     }
 #endif
     if (st.st_size > kMaxFileSize) {
-        return ReadResult{false, {}, tooLarge()};
+        return ReadResult{false, {}, tooLarge(), {}};
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) {
@@ -245,24 +295,28 @@ ReadResult QtFiles::readWhole(const QString& path) {
             }
         });
 #ifdef Q_OS_LINUX
+    if (read.ok) {
+        // The identity from before the read: a write during it shows later as a change.
+        read.state = stateOf(name, fd, st, read.bytes);
+    }
     read.finishedSave = read.ok && recovery.finished;
 #endif
     return read;
 #else
     const QFileInfo info(path);
     if (info.isDir()) {
-        return ReadResult{false, {}, isFolder()};
+        return ReadResult{false, {}, isFolder(), {}};
     }
     if (info.exists() && !info.isFile()) {
-        return ReadResult{false, {}, notRegular()};
+        return ReadResult{false, {}, notRegular(), {}};
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        return ReadResult{false, {}, file.errorString()};
+        return ReadResult{false, {}, file.errorString(), {}};
     }
     const qint64 size = file.size();
     if (size > kMaxFileSize) {
-        return ReadResult{false, {}, tooLarge()};
+        return ReadResult{false, {}, tooLarge(), {}};
     }
     return readToEnd(size, [&file](std::uint8_t* dst, std::size_t room, QString& error) {
         const qint64 n = file.read(reinterpret_cast<char*>(dst), static_cast<qint64>(room));
@@ -274,39 +328,96 @@ ReadResult QtFiles::readWhole(const QString& path) {
 #endif
 }
 
-WriteResult QtFiles::writeWhole(const QString& path, const FileBytes& bytes) {
+SaveResult QtFiles::save(const QString& path, const FileBytes& bytes, const SaveOver& over) {
     if (path.isEmpty()) {
-        return writeFailed(QStringLiteral("no file name was given"));
+        SaveResult r;
+        r.detail = QStringLiteral("no file name was given");
+        return r;
     }
 #ifdef Q_OS_LINUX
-    return saveOnLinux(encodePath(path), bytes, faults_);
+    return saveOnLinux(encodePath(path), bytes, over, faults_);
 #else
-    return writeWithSaveFile(path, bytes, faults_);
+    const WriteResult w = writeWithSaveFile(path, bytes, faults_);
+    SaveResult r;
+    r.kind = w.ok ? SaveResult::Kind::Written : SaveResult::Kind::Failed;
+    r.detail = w.error;
+    if (w.ok) {
+        r.state = FileState{identityOf(QFileInfo(path)), contentHash(bytes), {}};
+    }
+    (void)over;
+    return r;
 #endif
 }
 
-std::optional<FileIdentity> QtFiles::identity(const QString& path) {
+DiskCheck QtFiles::check(const QString& path, const FileState& kept) {
+    DiskCheck c;
     if (path.isEmpty()) {
-        return std::nullopt;
+        return c;
     }
-#ifdef Q_OS_UNIX
-    // stat follows symbolic links, as saving does, so this is the file that a save writes.
+#ifdef Q_OS_LINUX
+    const QByteArray name = encodePath(path);
+    struct stat lst {};
+    if (::lstat(name.constData(), &lst) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            c.kind = DiskCheck::Kind::CannotLook;
+            c.detail = osError(errno);
+        }
+        return c; // Gone
+    }
+    const bool isLink = S_ISLNK(lst.st_mode);
+    // Not opened for reading yet: that could have effects of its own (a device, a FIFO).
+    const int fd = openRetrying(name, O_PATH | (isLink ? 0 : O_NOFOLLOW));
+    if (fd < 0 && !isLink) {
+        if (errno != ENOENT) {
+            c.kind = DiskCheck::Kind::CannotLook;
+            c.detail = osError(errno);
+        }
+        return c;
+    }
+    FdCloser closer{fd};
     struct stat st {};
-    if (::stat(encodePath(path).constData(), &st) != 0) {
-        return std::nullopt;
+    if (fd >= 0 && ::fstat(fd, &st) != 0) {
+        c.kind = DiskCheck::Kind::CannotLook;
+        c.detail = osError(errno);
+        return c;
     }
-    return FileIdentity{
-        static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-        static_cast<std::int64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
-        static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+    if (isLink || S_ISLNK(st.st_mode)) {
+        // A link leads nowhere (or the kernel will not follow it), or elsewhere than the
+        // name led when it was kept: never written through.
+        const QByteArray where = fd >= 0 && !S_ISLNK(st.st_mode) ? openedPath(fd) : QByteArray();
+        const QString target = decodePath(where.isEmpty() ? linkText(name) : where);
+        if (where.isEmpty() || kept.linkTarget.isEmpty() || target != kept.linkTarget) {
+            c.kind = DiskCheck::Kind::LinkChanged;
+            c.detail = target;
+            return c;
+        }
+        c.now.linkTarget = target;
+    }
+    c.now.identity = identityOf(st);
+    if (c.now.identity != kept.identity) {
+        c.kind = DiskCheck::Kind::Changed;
+        return c;
+    }
+    c.kind = DiskCheck::Kind::Same;
+    // The same identity: the bytes tell a rewrite that kept the size and the time. When
+    // they cannot be read now, the identity is all there is to go by.
+    if (kept.hash && S_ISREG(st.st_mode)) {
+        if (const std::optional<std::uint64_t> h = hashOfOpened(fd, st)) {
+            c.now.hash = h;
+            if (*h != *kept.hash) {
+                c.kind = DiskCheck::Kind::Changed;
+            }
+        }
+    }
+    return c;
 #else
-    // No inode here: the size and the time (to the millisecond) tell the states apart.
     const QFileInfo info(path);
     if (!info.exists()) {
-        return std::nullopt;
+        return c;
     }
-    const qint64 ms = info.lastModified().toMSecsSinceEpoch();
-    return FileIdentity{0, 0, info.size(), ms / 1000, (ms % 1000) * 1000000};
+    c.now.identity = identityOf(info);
+    c.kind = c.now.identity == kept.identity ? DiskCheck::Kind::Same : DiskCheck::Kind::Changed;
+    return c;
 #endif
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Whole-file reading and careful whole-file saving on the local file system. Paths are
+// Whole-file reading and careful whole-file saving on the local file system, and the
+// guard's look at a file. Paths are
 // the system's bytes, carried in QString as decodePath gives them (qt_paths.h).
 #include "files.h"
 
@@ -24,8 +25,8 @@ public:
 
     bool exists(const QString& path) override;
     ReadResult readWhole(const QString& path) override;
-    WriteResult writeWhole(const QString& path, const FileBytes& bytes) override;
-    std::optional<FileIdentity> identity(const QString& path) override;
+    SaveResult save(const QString& path, const FileBytes& bytes, const SaveOver& over) override;
+    DiskCheck check(const QString& path, const FileState& kept) override;
     FileKind kindOf(const QString& path) override;
     FolderWrite mayWriteIn(const QString& folder) override;
 

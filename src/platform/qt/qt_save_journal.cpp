@@ -26,11 +26,18 @@ QString osError(int err) {
 QString simulated(const char* what) {
     return QStringLiteral("%1 (simulated failure)").arg(QLatin1String(what));
 }
-WriteResult failed(const QString& why) {
-    return WriteResult{false, why};
+JournaledWrite failed(const QString& why) {
+    JournaledWrite w;
+    w.error = why;
+    return w;
+}
+JournaledWrite succeeded() {
+    JournaledWrite w;
+    w.ok = true;
+    return w;
 }
 // A failure before the file changed that has to do with the journal.
-WriteResult journalFailed(const QString& why) {
+JournaledWrite journalFailed(const QString& why) {
     return failed(QStringLiteral("cannot keep the journal that makes writing in place safe: ") +
                   why);
 }
@@ -251,8 +258,8 @@ QString writeJournal(const JournalFolder& folder, const QByteArray& name, const 
 
 } // namespace
 
-WriteResult writeJournaled(int fd, const struct stat& opened, const FileBytes& bytes,
-                           const InPlaceFaults& faults) {
+JournaledWrite writeJournaled(int fd, const struct stat& opened, const FileBytes& bytes,
+                              const InPlaceFaults& faults) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         return failed(osError(errno));
@@ -276,7 +283,7 @@ WriteResult writeJournaled(int fd, const struct stat& opened, const FileBytes& b
         if (const JournalFolder folder = JournalFolder::open(false); folder.isOpen()) {
             dropJournal(folder, journalName(st));
         }
-        return WriteResult{true, {}};
+        return succeeded();
     }
     record.untouchedHash = journal::hashOutside(
         bytes.data(), std::size_t(std::min(record.oldSize, record.newSize)), record.ranges);
@@ -321,11 +328,14 @@ WriteResult writeJournaled(int fd, const struct stat& opened, const FileBytes& b
     if (const QString err = applyRanges(fd, record, sources, faults.failFileWriteAfter);
         !err.isEmpty()) {
         // The journal stays: loading the file finishes this save.
-        return failed(err + QStringLiteral("; the file is partly written, and the save will be "
-                                           "finished when the file is opened again"));
+        JournaledWrite w =
+            failed(err + QStringLiteral("; the file is partly written, and the save will be "
+                                        "finished when the file is opened again"));
+        w.touched = true;
+        return w;
     }
     dropJournal(folder, name);
-    return WriteResult{true, {}};
+    return succeeded();
 }
 
 Recovery finishInterruptedSave(int fd) {

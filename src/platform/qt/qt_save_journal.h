@@ -24,11 +24,17 @@ struct InPlaceFaults {
     std::int64_t failFileWriteAfter = -1;
 };
 
+// How a journaled write ended; touched: it failed after the file's first byte changed (the
+// journal stays, and the next load finishes the save).
+struct JournaledWrite : WriteResult {
+    bool touched = false;
+};
+
 // Makes the file open as fd (for writing; opened: its status when it was opened) hold
 // exactly bytes, in place, journaled. Fails before the file changes when the journal
 // cannot be kept (with the reason) or when its file system has too little free space.
-WriteResult writeJournaled(int fd, const struct stat& opened, const FileBytes& bytes,
-                           const InPlaceFaults& faults = {});
+JournaledWrite writeJournaled(int fd, const struct stat& opened, const FileBytes& bytes,
+                              const InPlaceFaults& faults = {});
 
 struct Recovery {
     bool ok = true;        // false: a save is to be finished and cannot be now (error)

@@ -1,7 +1,7 @@
 #include "qt_save_journal_format.h"
 
+#include "content_hash.h"
 #include "file_bytes.h"
-#include "qt_save_journal_hash.h"
 
 #include <QtEndian>
 
@@ -52,9 +52,9 @@ QByteArray encode(const Record& record, const std::uint8_t* document) {
     for (const ByteRange& r : record.ranges) {
         put64(out, r.offset);
         put64(out, r.length);
-        put64(out, hashBytes(document + r.offset, r.length, r.offset));
+        put64(out, contentHash(document + r.offset, r.length, r.offset));
     }
-    put64(out, hashBytes(bytesAt(out, 0), std::size_t(out.size())));
+    put64(out, contentHash(bytesAt(out, 0), std::size_t(out.size())));
     for (const ByteRange& r : record.ranges) {
         out.append(reinterpret_cast<const char*>(document + r.offset), qsizetype(r.length));
     }
@@ -72,7 +72,7 @@ std::optional<Decoded> decode(const QByteArray& journal) {
         return std::nullopt;
     }
     const qsizetype headEnd = kFixedHead + qsizetype(count) * kRangeSize;
-    if (get64(journal, headEnd) != hashBytes(bytesAt(journal, 0), std::size_t(headEnd))) {
+    if (get64(journal, headEnd) != contentHash(bytesAt(journal, 0), std::size_t(headEnd))) {
         return std::nullopt;
     }
     Decoded d;
@@ -98,7 +98,7 @@ std::optional<Decoded> decode(const QByteArray& journal) {
             range.length > std::uint64_t(size - kMarkSize - data)) {
             return std::nullopt;
         }
-        if (hashBytes(bytesAt(journal, data), range.length, range.offset) !=
+        if (contentHash(bytesAt(journal, data), range.length, range.offset) !=
             get64(journal, at + 16)) {
             return std::nullopt;
         }

@@ -1,6 +1,6 @@
 #include "qt_save_journal_ranges.h"
 
-#include "qt_save_journal_hash.h"
+#include "content_hash.h"
 
 #include <algorithm>
 #include <cstring>
@@ -64,10 +64,10 @@ std::uint64_t hashOutside(const std::uint8_t* bytes, std::size_t limit,
         if (r.offset >= limit) {
             break;
         }
-        h = hashBytes(bytes + at, static_cast<std::size_t>(r.offset) - at, h);
+        h = contentHash(bytes + at, static_cast<std::size_t>(r.offset) - at, h);
         at = static_cast<std::size_t>(std::min<std::uint64_t>(r.offset + r.length, limit));
     }
-    return hashBytes(bytes + at, limit - at, h);
+    return contentHash(bytes + at, limit - at, h);
 }
 
 std::uint64_t totalLength(const std::vector<ByteRange>& ranges) {

@@ -1,7 +1,6 @@
 #include "fake_files.h"
 
-#include <QByteArrayView>
-#include <QHash>
+#include "content_hash.h"
 
 #include <algorithm>
 
@@ -37,74 +36,203 @@ template <typename Names> bool anyUnder(const Names& names, const QString& insid
 QString denied() {
     return QStringLiteral("Permission denied");
 }
+QString leadsNowhere(const QString& target) {
+    return QStringLiteral("it is a symbolic link to \"%1\", which does not exist").arg(target);
+}
+
+SaveResult saveResult(SaveResult::Kind kind, const QString& detail = {}) {
+    SaveResult r;
+    r.kind = kind;
+    r.detail = detail;
+    return r;
+}
 
 } // namespace
 
-bool FakeFiles::exists(const QString& path) {
+QString FakeFiles::followed(const QString& path) const {
+    const auto it = links.find(path);
+    if (it == links.end()) {
+        return path;
+    }
+    // A relative link counts from its own folder, as the kernel counts it.
+    return it->second.startsWith(QLatin1Char('/'))
+               ? it->second
+               : path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + it->second;
+}
+
+bool FakeFiles::holdsFile(const QString& path) const {
     return content.count(path) != 0 || sizeOnly.count(path) != 0;
+}
+
+bool FakeFiles::exists(const QString& path) {
+    return holdsFile(followed(path));
 }
 
 ReadResult FakeFiles::readWhole(const QString& path) {
     if (path.isEmpty()) {
-        return {false, {}, noName()};
+        return {false, {}, noName(), {}};
     }
-    if (folders.count(path) != 0) {
-        return {false, {}, isFolder()};
+    if (unsearchable.count(path) != 0) {
+        return {false, {}, denied(), {}};
     }
-    if (specials.count(path) != 0) {
-        return {false, {}, notRegular()};
+    const QString real = followed(path);
+    if (folders.count(real) != 0) {
+        return {false, {}, isFolder(), {}};
     }
-    if (!exists(path)) {
-        return {false, {}, QStringLiteral("No such file or directory")};
+    if (specials.count(real) != 0) {
+        return {false, {}, notRegular(), {}};
     }
-    if (unreadable.count(path) != 0) {
-        return {false, {}, denied()};
+    if (!holdsFile(real)) {
+        return {false, {}, QStringLiteral("No such file or directory"), {}};
+    }
+    if (unreadable.count(real) != 0) {
+        return {false, {}, denied(), {}};
     }
     bool finished = false;
-    if (const auto save = interruptedSaves.find(path); save != interruptedSaves.end()) {
-        if (unwritable.count(path) != 0) {
+    if (const auto save = interruptedSaves.find(real); save != interruptedSaves.end()) {
+        if (unwritable.count(real) != 0) {
             return {false,
                     {},
                     QStringLiteral("its last save was interrupted and cannot be finished now: ") +
-                        denied()};
+                        denied(),
+                    {}};
         }
-        otherWritesInPlace(path, save->second);
+        otherWritesInPlace(real, save->second);
         interruptedSaves.erase(save);
         finished = true;
     }
-    const auto it = content.find(path);
+    const auto it = content.find(real);
     // Not in content: known only by a size too large to hold.
     if (it == content.end() || static_cast<std::int64_t>(it->second.size()) > kMaxFileSize) {
-        return {false, {}, tooLarge()};
+        return {false, {}, tooLarge(), {}};
     }
     if (it->second.empty()) {
-        return {false, {}, QStringLiteral("the file is empty")};
+        return {false, {}, QStringLiteral("the file is empty"), {}};
     }
-    ReadResult read{true, it->second, {}, finished};
+    ReadResult read{true, it->second, {}, {}, finished};
+    read.state =
+        FileState{*identity(real), contentHash(it->second), real == path ? QString() : real};
     if (afterRead) {
         afterRead(path);
     }
     return read;
 }
 
-WriteResult FakeFiles::writeWhole(const QString& path, const FileBytes& bytes) {
+SaveResult FakeFiles::save(const QString& path, const FileBytes& bytes, const SaveOver& over) {
+    using Kind = SaveResult::Kind;
     if (path.isEmpty()) {
-        return {false, noName()};
+        return saveResult(Kind::Failed, noName());
     }
-    if (folders.count(path) != 0) {
-        return {false, isFolder()};
+    if (beforeSave) {
+        beforeSave(path);
     }
-    if (exists(path) && unwritable.count(path) != 0) {
-        return {false, denied()};
+    if (unsearchable.count(path) != 0) {
+        return saveResult(Kind::Failed, denied());
+    }
+    const bool overFile = over.kind == SaveOver::Kind::File;
+    const bool isLink = links.count(path) != 0;
+    const QString real = followed(path);
+    if (isLink && overFile && over.file.linkTarget.isEmpty()) {
+        return saveResult(Kind::LinkChanged, holdsFile(real) ? real : links.at(path));
+    }
+    if (folders.count(real) != 0) {
+        return saveResult(Kind::Failed, isFolder());
+    }
+    if (!holdsFile(real)) {
+        if (isLink) {
+            const QString& text = links.at(path);
+            return over.kind == SaveOver::Kind::Anything
+                       ? saveResult(Kind::Failed, leadsNowhere(text))
+                       : saveResult(Kind::LinkChanged, text);
+        }
+        if (overFile) {
+            return saveResult(Kind::ChangedSinceChecked);
+        }
+    } else {
+        if (unwritable.count(real) != 0) {
+            return saveResult(Kind::Failed, denied());
+        }
+        if (isLink && overFile && real != over.file.linkTarget) {
+            return saveResult(Kind::LinkChanged, real);
+        }
+        if (over.kind == SaveOver::Kind::Nothing ||
+            (overFile && identity(real) != over.file.identity)) {
+            return saveResult(Kind::ChangedSinceChecked);
+        }
     }
     if (failWrites) {
-        return {false, QStringLiteral("No space left on device")};
+        return saveResult(Kind::Failed, QStringLiteral("Input/output error"));
     }
-    sizeOnly.erase(path);
-    content[path] = bytes;
-    replaced(path); // a save replaces the file with a new copy
+    if (tearWrites && holdsFile(real)) {
+        // The first half of the new bytes over the old ones, as the same file; its journal
+        // stays, so that the next read finishes the save.
+        FileBytes torn = content.count(real) != 0 ? content.at(real) : FileBytes();
+        torn.resize(bytes.size());
+        std::copy(bytes.begin(), bytes.begin() + std::ptrdiff_t(bytes.size() / 2), torn.begin());
+        otherWritesInPlace(real, torn);
+        interruptedSaves[real] = bytes;
+        SaveResult r = saveResult(
+            Kind::Failed, QStringLiteral("Input/output error; the file is partly written, and "
+                                         "the save will be finished when the file is opened "
+                                         "again"));
+        r.touched = true;
+        r.state = FileState{*identity(real), std::nullopt, isLink ? real : QString()};
+        return r;
+    }
+    sizeOnly.erase(real);
+    content[real] = bytes;
+    interruptedSaves.erase(real); // its journal is done with
+    replaced(real);               // a save replaces the file with a new copy
     writes.push_back({path, bytes});
-    return {true, {}};
+    SaveResult r = saveResult(Kind::Written);
+    r.state = FileState{*identity(real), contentHash(bytes), isLink ? real : QString()};
+    return r;
+}
+
+DiskCheck FakeFiles::check(const QString& path, const FileState& kept) {
+    DiskCheck c;
+    if (path.isEmpty()) {
+        return c;
+    }
+    if (unsearchable.count(path) != 0) {
+        c.kind = DiskCheck::Kind::CannotLook;
+        c.detail = denied();
+        return c;
+    }
+    const auto link = links.find(path);
+    if (link != links.end()) {
+        const QString target = followed(path);
+        if (!holdsFile(target) && folders.count(target) == 0) {
+            c.kind = DiskCheck::Kind::LinkChanged;
+            c.detail = link->second; // what the link holds, as it leads nowhere
+            return c;
+        }
+        if (kept.linkTarget.isEmpty() || kept.linkTarget != target) {
+            c.kind = DiskCheck::Kind::LinkChanged;
+            c.detail = target;
+            return c;
+        }
+        c.now.linkTarget = target;
+    }
+    const QString real = followed(path);
+    const std::optional<FileIdentity> now = identity(real);
+    if (!now) {
+        return c; // Gone
+    }
+    c.now.identity = *now;
+    if (*now != kept.identity) {
+        c.kind = DiskCheck::Kind::Changed;
+        return c;
+    }
+    c.kind = DiskCheck::Kind::Same;
+    const auto it = content.find(real);
+    if (kept.hash && it != content.end() && unreadable.count(real) == 0) {
+        c.now.hash = contentHash(it->second);
+        if (*c.now.hash != *kept.hash) {
+            c.kind = DiskCheck::Kind::Changed;
+        }
+    }
+    return c;
 }
 
 FakeFiles::Stamp& FakeFiles::stampOf(const QString& path) {
@@ -119,10 +247,11 @@ void FakeFiles::replaced(const QString& path) {
     stamps_[path] = Stamp{nextInode_++, ++clock_};
 }
 
-std::optional<FileIdentity> FakeFiles::identity(const QString& path) {
-    if (path.isEmpty()) {
+std::optional<FileIdentity> FakeFiles::identity(const QString& name) {
+    if (name.isEmpty()) {
         return std::nullopt;
     }
+    const QString path = followed(name);
     if (folders.count(path) != 0) {
         const Stamp& s = stampOf(path);
         return FileIdentity{1, s.inode, 4096, s.tick, 0};
@@ -131,18 +260,14 @@ std::optional<FileIdentity> FakeFiles::identity(const QString& path) {
         const Stamp& s = stampOf(path);
         return FileIdentity{1, s.inode, 0, s.tick, 0};
     }
-    if (!exists(path)) {
+    if (!holdsFile(path)) {
         return std::nullopt;
     }
     const Stamp& s = stampOf(path);
     const auto it = content.find(path);
-    if (it == content.end()) {
-        return FileIdentity{1, s.inode, sizeOnly.at(path), s.tick, 0};
-    }
-    const QByteArrayView bytes(reinterpret_cast<const char*>(it->second.data()),
-                               static_cast<qsizetype>(it->second.size()));
-    return FileIdentity{1, s.inode, static_cast<std::int64_t>(it->second.size()), s.tick,
-                        static_cast<std::int64_t>(qHash(bytes) % 1000000000U)};
+    const std::int64_t size =
+        it == content.end() ? sizeOnly.at(path) : static_cast<std::int64_t>(it->second.size());
+    return FileIdentity{1, s.inode, size, s.tick, 0};
 }
 
 FileKind FakeFiles::kindOf(const QString& path) {
@@ -180,6 +305,7 @@ void FakeFiles::otherWritesInPlace(const QString& path, const FileBytes& bytes) 
 void FakeFiles::otherReplaces(const QString& path, const FileBytes& bytes) {
     sizeOnly.erase(path);
     folders.erase(path);
+    links.erase(path);
     content[path] = bytes;
     replaced(path);
 }
@@ -191,7 +317,18 @@ void FakeFiles::otherTouches(const QString& path) {
 void FakeFiles::otherDeletes(const QString& path) {
     content.erase(path);
     sizeOnly.erase(path);
+    links.erase(path);
     stamps_.erase(path);
+}
+
+void FakeFiles::otherLinks(const QString& path, const QString& target) {
+    otherDeletes(path);
+    links[path] = target;
+}
+
+void FakeFiles::otherRewritesKeepingTime(const QString& path, const FileBytes& bytes) {
+    stampOf(path);
+    content[path] = bytes;
 }
 
 } // namespace bl::fakes
