@@ -22,6 +22,9 @@ public:
     QAccessible::State state() const override;
     void* interface_cast(QAccessible::InterfaceType type) override;
 
+    // The widget's texts (name, description) as QAccessibleWidget gives them, beside the
+    // text interface's stretch of the dump's text.
+    using QAccessibleWidget::text;
     QString text(int startOffset, int endOffset) const override;
     int characterCount() const override;
     // Lines end at their line feed, which belongs to the line.
