@@ -7,21 +7,6 @@
 
 namespace bl::test {
 
-QByteArrayList entriesOf(const QByteArray& dir) {
-    QByteArrayList names;
-    if (DIR* d = ::opendir(dir.constData())) {
-        while (const dirent* e = ::readdir(d)) {
-            const QByteArray n(e->d_name);
-            if (n != "." && n != "..") {
-                names << n;
-            }
-        }
-        ::closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 QByteArray readAll(const QByteArray& name) {
     QByteArray all;
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);

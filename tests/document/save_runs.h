@@ -1,6 +1,8 @@
 #pragma once
 // Running save_child for the save's fault and attack tables: as a user, with the fault
 // library preloaded and told what to do, and reading what the save said.
+#include "folder_entries.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QProcess>
@@ -11,8 +13,6 @@
 
 namespace bl::test {
 
-// The names in a folder, as bytes, sorted (. and .. left out).
-QByteArrayList entriesOf(const QByteArray& dir);
 QByteArray readAll(const QByteArray& name); // empty when it cannot be read
 
 // How a save by save_child ended: "done", "done in place", "failed", "link", "changed" or

@@ -5,6 +5,7 @@
 #include "content_hash.h"
 #include "fake_files.h"
 #include "file_attributes.h"
+#include "folder_entries.h"
 #include "qt_files.h"
 #include "qt_paths.h"
 #include "qt_save_journal.h"
@@ -25,6 +26,8 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using bl::test::entriesOf;
 
 using namespace bl;
 using namespace bl::test;
@@ -64,22 +67,6 @@ bool writeRaw(const QByteArray& name, const FileBytes& bytes, mode_t mode = 0644
     }
     const bool ok = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
     return ::close(fd) == 0 && ok;
-}
-
-// The names in a folder, as bytes, sorted.
-QByteArrayList entriesOf(const QByteArray& dir) {
-    QByteArrayList names;
-    if (DIR* d = ::opendir(dir.constData())) {
-        while (const dirent* e = ::readdir(d)) {
-            const QByteArray n(e->d_name);
-            if (n != "." && n != "..") {
-                names << n;
-            }
-        }
-        ::closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 struct ChildResult {

@@ -1,6 +1,7 @@
 // Reading and replacing whole files on disk.
 #include "content_hash.h"
 #include "file_attributes.h"
+#include "folder_entries.h"
 #include "qt_files.h"
 #include "qt_paths.h"
 #include "save_pattern.h"
@@ -20,6 +21,8 @@
 #include <future>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using bl::test::entriesOf;
 
 using namespace bl;
 
@@ -55,21 +58,6 @@ FileBytes readBytes(const QByteArray& name) {
     }
     ::close(fd);
     return out;
-}
-
-QByteArrayList namesIn(const QByteArray& dir) {
-    QByteArrayList names;
-    if (DIR* d = ::opendir(dir.constData())) {
-        while (const dirent* e = ::readdir(d)) {
-            const QByteArray n(e->d_name);
-            if (n != "." && n != "..") {
-                names << n;
-            }
-        }
-        ::closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 QStringList listing(const QString& dir) {
@@ -689,7 +677,7 @@ void TestQtFiles::linksWithByteNamesResolveFromTheirFolder() {
     QCOMPARE(int(st.st_mode & 07777), 0640);
     // Nothing was made beside the first link, where a target read from the wrong folder
     // would land.
-    QCOMPARE(namesIn(root + "/a\xE9"), QByteArrayList{"l1"});
+    QCOMPARE(entriesOf(root + "/a\xE9"), QByteArrayList{"l1"});
 }
 
 void TestQtFiles::linkLoopIsRefused() {
@@ -748,7 +736,7 @@ void TestQtFiles::newFile() {
     QCOMPARE(int(st.st_mode & 07777), mode);
     const auto attrs = bl::test::attributesOf(name);
     QCOMPARE(attrs.count("system.posix_acl_access"), std::size_t(defaultAcl ? 1 : 0));
-    QCOMPARE(namesIn(root), QByteArrayList{"new\xE9.bin"});
+    QCOMPARE(entriesOf(root), QByteArrayList{"new\xE9.bin"});
 }
 
 // A program that is running cannot be written, only replaced; the running copy goes on.

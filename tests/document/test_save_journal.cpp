@@ -1,6 +1,7 @@
 // The journal of saves in place: its bytes and checksums, the ranges a save writes, the
 // space it asks for, the folder it lives in, and a save cut short finished (or a journal
 // that no longer fits dropped) when the file is loaded.
+#include "folder_entries.h"
 #include "qt_files.h"
 #include "qt_paths.h"
 #include "qt_save_journal.h"
@@ -23,6 +24,8 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using bl::test::entriesOf;
 
 using namespace bl;
 using namespace bl::journal;
@@ -51,21 +54,6 @@ bool writeRaw(const QByteArray& name, const QByteArray& bytes, mode_t mode = 064
 QByteArray readRaw(const QByteArray& name) {
     QFile f(QString::fromLocal8Bit(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-QByteArrayList namesIn(const QByteArray& dir) {
-    QByteArrayList names;
-    if (DIR* d = ::opendir(dir.constData())) {
-        while (const dirent* e = ::readdir(d)) {
-            const QByteArray n(e->d_name);
-            if (n != "." && n != "..") {
-                names << n;
-            }
-        }
-        ::closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 QString describe(const std::vector<ByteRange>& ranges) {
@@ -560,7 +548,7 @@ void TestSaveJournal::interruptedSaveAtLoad() {
     QCOMPARE(w.error, QStringLiteral("Input/output error (simulated failure); the file is "
                                      "partly written, and the save will be finished when the "
                                      "file is opened again"));
-    const QByteArrayList names = namesIn(journals());
+    const QByteArrayList names = entriesOf(journals());
     QCOMPARE(names.size(), 1);
     const QByteArray journal = journals() + '/' + names.front();
     if (left.startsWith("written")) {
@@ -603,7 +591,7 @@ void TestSaveJournal::interruptedSaveAtLoad() {
     QVERIFY(now == expected);
     QVERIFY(bytesOf(r.bytes) == expected);
     // Finished or dropped, no journal stays, nor anything cut short beside it.
-    QCOMPARE(namesIn(journals()), QByteArrayList());
+    QCOMPARE(entriesOf(journals()), QByteArrayList());
 }
 
 // A save that fails part way leaves its journal; a later save of exactly the bytes the file
@@ -622,12 +610,12 @@ void TestSaveJournal::savingWhatTheFileHoldsDropsAnOlderJournal() {
     QVERIFY(!writeJournaled(fd, st, savePattern(50000, 2), faults).ok);
     const QByteArray torn = readRaw(file);
     QVERIFY(torn != bytesOf(old));
-    QCOMPARE(namesIn(journals()).size(), 1);
+    QCOMPARE(entriesOf(journals()).size(), 1);
 
     const WriteResult w = writeJournaled(fd, st, FileBytes(torn.begin(), torn.end()));
     ::close(fd);
     QVERIFY2(w.ok, qPrintable(w.error));
-    QCOMPARE(namesIn(journals()), QByteArrayList());
+    QCOMPARE(entriesOf(journals()), QByteArrayList());
     const ReadResult r = QtFiles().readWhole(decodePath(file));
     QVERIFY(r.ok);
     QVERIFY(!r.finishedSave);
@@ -693,7 +681,7 @@ void TestSaveJournal::faultsStrikeTheJournal() {
     QVERIFY(!w.ok);
     QCOMPARE(w.error, error);
     QVERIFY(readRaw(file) == bytesOf(savePattern(300000, 1)));
-    QCOMPARE(namesIn(journals()), QByteArrayList());
+    QCOMPARE(entriesOf(journals()), QByteArrayList());
 }
 
 // The journal's folder on a full file system: the save fails before the file changes and
@@ -722,7 +710,7 @@ void TestSaveJournal::fullJournalFolderFailsBeforeTheFile() {
                                   .arg(QString::fromLocal8Bit(journals()))),
              qPrintable(w.error));
     QVERIFY(readRaw(file) == bytesOf(savePattern(3'000'000, 1)));
-    QCOMPARE(namesIn(journals()), QByteArrayList());
+    QCOMPARE(entriesOf(journals()), QByteArrayList());
 }
 
 QTEST_GUILESS_MAIN(TestSaveJournal)
