@@ -1,6 +1,7 @@
 #include "qt_files.h"
 
 #include "content_hash.h"
+#include "qt_failure_text.h"
 #include "qt_paths.h"
 #include "qt_save_journal.h"
 #include "qt_save_posix.h"
@@ -79,10 +80,6 @@ template <typename ReadSome> ReadResult readToEnd(std::int64_t reportedSize, Rea
 
 #ifdef Q_OS_UNIX
 
-QString osError(int err) {
-    return qt_error_string(err);
-}
-
 // Why something other than a regular file cannot be used.
 QString notAFile(mode_t mode) {
     return S_ISDIR(mode) ? isFolder() : notRegular();
@@ -160,10 +157,6 @@ FileIdentity identityOf(const QFileInfo& info) {
 
 WriteResult writeFailed(const QString& why) {
     return WriteResult{false, why};
-}
-
-QString simulated(const char* what) {
-    return QStringLiteral("%1 (simulated failure)").arg(QLatin1String(what));
 }
 
 // Elsewhere than on Linux the file is replaced through QSaveFile, or written directly when

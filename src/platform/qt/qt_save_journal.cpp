@@ -1,6 +1,7 @@
 #include "qt_save_journal.h"
 
 #ifdef Q_OS_LINUX
+#include "qt_failure_text.h"
 #include "qt_paths.h"
 #include "qt_save_journal_folder.h"
 #include "qt_save_journal_format.h"
@@ -20,12 +21,6 @@ using journal::ByteRange;
 using journal::JournalFolder;
 using journal::Record;
 
-QString osError(int err) {
-    return qt_error_string(err);
-}
-QString simulated(const char* what) {
-    return QStringLiteral("%1 (simulated failure)").arg(QLatin1String(what));
-}
 JournaledWrite failed(const QString& why) {
     JournaledWrite w;
     w.error = why;

@@ -2,6 +2,7 @@
 
 #ifdef Q_OS_LINUX
 #include "content_hash.h"
+#include "qt_failure_text.h"
 #include "qt_file_attributes.h"
 #include "qt_paths.h"
 #include "qt_save_journal.h"
@@ -18,12 +19,6 @@
 namespace bl {
 namespace {
 
-QString osError(int err) {
-    return qt_error_string(err);
-}
-QString simulated(const char* what) {
-    return QStringLiteral("%1 (simulated failure)").arg(QLatin1String(what));
-}
 SaveResult saveFailed(const QString& why) {
     SaveResult r;
     r.kind = SaveResult::Kind::Failed;
