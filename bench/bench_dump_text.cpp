@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Building the text of a page of the dump, the work done on every page change.
 #include "dump_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading and saving a 16 MiB file through QtFiles, against the plainest way of doing the
 // same with system calls: a single read into a buffer, and a copy written out and synced.
 #include "content_hash.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Find through the largest file when the pattern is nowhere in it, against the C
 // library's memmem over the same bytes, run side by side in one program.
 //

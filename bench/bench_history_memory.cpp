@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the undo history costs in memory per byte typed: 1,000,000 bytes are typed
 // over a 16 MiB file (as a user types: runs of neighbouring bytes, here a run of
 // 64 bytes in every 256, so that every page holds changes), and the

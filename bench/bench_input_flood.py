@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Resident memory of the real program under input that comes faster than pages are
 drawn: rounds of clicks on the scroll bar's down arrow 1 ms apart (each turns a page
 of a 16 MiB file), in a private Xvfb. After each round it waits until the program is

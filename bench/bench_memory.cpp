@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory over a long session: the real window and form turn 100,000 pages of an
 // 8 MiB file the way the user does, and the process's resident memory is read
 // from /proc/self/status after the first 1,000 turns and at the end.

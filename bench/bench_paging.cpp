@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turning pages through the real window and form, against drawing the same pixels
 // straight onto an image, and the rate at which every page of a 16 MiB file is shown.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A save written into a 16 MiB file: the whole file written over the old bytes (as saves
 // in place were written before they had a journal) against the journaled write of only
 // the ranges that differ, for a few edited bytes and for a file changed throughout. Each

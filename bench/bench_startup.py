@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Start-up time of the editor on a 16 MiB file: from starting the process to its
 window on screen showing the file's first page.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package: `cpack -G DEB` in a build folder makes byteloom_<version>_<arch>.deb
 # from the install rules, with the program installed under /usr.
 set(CPACK_GENERATOR DEB)

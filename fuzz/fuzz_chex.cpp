@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading typed hexadecimal text: parseHex32, cHex and parseHexByte on arbitrary text,
 // each compared with a small reference reading written here from the rules alone.
 #include "hex_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page text of HexDumpByteArray on arbitrary data, offsets and lengths: when it
 // fails, how it fails and what it says; when it succeeds, every line read back
 // (offset, layout, the bytes from their hex digits, the display characters) and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file layer on names made of any bytes, of any length, and links among them: the
 // input builds a folder of files, folders and symbolic links (relative, absolute,
 // chains, loops, dangling), then reads, looks and saves through the names, and puts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form on in-memory controls, driven by a sequence of user actions decoded from
 // the input: clicks anywhere with any button and modifiers, typing, pasting, caret
 // keys, page keys, Alt and undo keys, keys with no editor shown, the scroll bar, the

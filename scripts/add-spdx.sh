@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Puts the licence line "SPDX-License-Identifier: MIT" at the top of every source file of
 # the project that lacks it, in the comment of the file's language: "// " for C++ (.cpp,
 # .h, .h.in), "# " for Python, shell, CMake and any other script with a "#!" line, which

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The source checks CI runs after the tests; both must find nothing:
 #   1. clang-format (the project's .clang-format) would change no file under
 #      src/, tests/, bench/ or fuzz/;

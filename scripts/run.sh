@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Byteloom (preset "default") and starts it, on FILE when one is given.
 #
 # With no display ($DISPLAY and $WAYLAND_DISPLAY both empty) the editor runs in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian 12 packages that Byteloom needs to build, test and run.
 # Does nothing when they are all present. As root it installs what is missing;
 # as any other user it prints the command to run and fails.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The tests again under the sanitizers, as CI runs them after scripts/test.sh:
 #   1. preset "asan" (AddressSanitizer + UndefinedBehaviorSanitizer): every unit,
 #      behaviour and contract test and the random scenarios; not the tests that run

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Byteloom (preset "default") and runs every test: the unit and
 # behaviour tests, and the end-to-end test in its own Xvfb.
 set -euo pipefail

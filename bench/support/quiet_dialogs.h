@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Dialogs for the benchmarks that drive the real form: every message box is answered
 // with OK, as the user would, and counted, so a benchmark can tell that its steps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Console output plus the real time of each benchmark, for the comparisons the
 // benchmark programs print at the end. A benchmark is known by its function's name,

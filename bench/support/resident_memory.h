@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The process's memory as the kernel counts it, for the benchmarks that print it.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byteloom: a hex editor for one file at a time.
 #include "command_line.h"
 #include "frm_byteloom.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The two 8-bit code pages the editor needs: OEM 437 for how a byte looks in the
 // dump font, Windows-1252 for the byte value of a character typed in the

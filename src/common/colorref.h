@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Colours as 0x00BBGGRR values until the Qt adapter turns them into QColor.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "content_hash.h"
 
 namespace bl {

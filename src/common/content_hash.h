@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A fast 64-bit hash of bytes (XXH64). The guard keeps it (seed 0) beside a file's identity
 // to see a rewrite that left the size and the time as they were; the save journal's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The whole file in memory, 0-based: the byte at offset o is bytes[o].
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Top-left corner of a byte's cell on the dump grid, in points.
 #include <optional>

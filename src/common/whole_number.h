@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Whole-number conversion used by the dump geometry: nearest whole number,
 // halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cell_painter.h"
 
 namespace bl {

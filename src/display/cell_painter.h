@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Repainting single cells of the dump in place, over what the page printed.
 #include "colorref.h"

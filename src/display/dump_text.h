@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The text of one page of the dump: per 16 bytes a line of a six-digit offset,
 // three spaces, sixteen "HH " byte texts, three spaces and sixteen display

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The dump's layout in one place: what it is built from, what follows from that, and
 // the conversions between byte offsets and positions, each beside its inverse.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "reader_text.h"
 
 #include "dump_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a screen reader is told about the controls over the dump: the editors'
 // names and the scroll bar's value, with offsets written as the dump writes them.

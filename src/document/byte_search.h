@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Finding a run of bytes in the file, forward or backward from where the user stands,
 // going round the file's end once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One page's list of edited offsets as text: each offset in plain decimal followed
 // by ",", in the order of the edits, repeats kept ("5,17,5,").

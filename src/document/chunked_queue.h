@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A queue of small values kept in large chunks: appended at the back, dropped at the
 // front, cut back to a length, read by index. Unlike std::deque's 512-byte blocks a

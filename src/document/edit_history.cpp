@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "edit_history.h"
 
 #include "change_log.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The undo history of the document's byte edits, and what follows from it for the
 // marks: which bytes are highlighted, each page's change list, and whether the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "find_query.h"
 
 #include "code_pages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the Find box's input asks for: the bytes to look for, or why the input names
 // none.

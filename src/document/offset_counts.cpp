@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "offset_counts.h"
 
 #include <QtGlobal>

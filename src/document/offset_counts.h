@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A count for each byte offset of a file, cheap where counts are dense: two bits of
 // count for each offset of a block of 64 Ki offsets (16 KiB), the block made when a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The file seen as pages of 512 bytes; the last page holds the rest (1 to 512).
 #include "file_bytes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "byte_moves.h"
 
 #include "keys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reaching any byte from the keyboard: opening an editor without the mouse and moving
 // an open editor from byte to byte. Every move goes as a click on the byte does once

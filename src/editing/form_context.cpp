@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "form_context.h"
 
 #include "cell_painter.h"

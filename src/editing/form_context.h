@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the editing procedures work on: the document the form owns, the controls of
 // the dump, and the few operations on them that the procedures need. The form owns

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "keystroke.h"
 
 #include "code_pages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Typing over a byte: the key filter, overwrite caret placement, and the change
 // handlers that commit a complete entry for the byte under the editor

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Drawing the page whose index is the scroll bar's value.
 #include "form_context.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Selecting a byte with the mouse and laying an in-place editor over it.
 #include "form_context.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Showing a byte: the one way the editing procedures, the form and its commands turn
 // to a page and open an editor on a byte, from the byte's offset (never through a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "undo_redo.h"
 
 #include "paging.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Taking the last entry back (undo) and doing an undone one again (redo), from either
 // editor or from the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Modal message and input boxes and the system's open and save dialogs.
 #include <QString>

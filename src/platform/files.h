@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Whole-file input and output of raw bytes, and what the guard against other programs'
 // changes asks of the files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A key as the form names it: the system's virtual key number (letters and digits
 // are their upper-case characters, as keyDown reports them) and the modifier bits

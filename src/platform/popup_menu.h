@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A popup menu of captions, shown at the mouse pointer or at a point of the dump.
 #include <QStringList>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The vertical scroll bar whose value is the page shown. 16-bit range, steps of 1.
 #include <QString>

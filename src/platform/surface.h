@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The dump surface: a persistent drawing area measured in points. What is printed
 // stays until clear(). Printed text is transparent (glyph pixels only).

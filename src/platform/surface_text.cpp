@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "surface_text.h"
 
 #include "surface.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The dump surface as a screen reader reads it: the characters that show, line by
 // line, kept from the surface's prints and fills.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A single-line in-place editor laid over the dump, placed in points.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The real form on the real Qt widgets (offscreen platform), with dialogs and the
 // popup menu answered by the doubles of tests/support/fakes and files in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every way a file reaches the editor, good and bad: each is loaded exactly or
 // refused with a clear message, and the open document is never lost.
 #include "form_fixture.h"

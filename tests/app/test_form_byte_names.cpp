@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file whose name is not UTF-8 (byte 0xE9, Latin-1 "é") opens, saves and is a Save As
 // target through the real form and the real files; the dialog double returns such names
 // as the file dialog would carry them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up, loading, dropping, saving, closing and the popup menu's commands of
 // the real form.
 #include "form_fixture.h"

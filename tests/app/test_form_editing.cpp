@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Selecting bytes, typing over them, and the highlights that follow, through the
 // real widgets.
 #include "form_fixture.h"

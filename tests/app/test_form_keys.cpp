@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys at the real form: what is typed while no editor is shown changes nothing,
 // a hidden editor hands the keyboard focus to the scroll bar, the editors have no
 // undo of their own, and Alt+key is not typing.

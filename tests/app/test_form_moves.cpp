@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reaching a byte with the keyboard through the real widgets: key events go to the
 // widget with the focus, so the window's shortcuts (F2, Return, the keypad's Enter,
 // Ctrl+Home and Ctrl+End, which the line edit would claim) and the editors' own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader reads off the real widgets while the real form runs (Qt's
 // accessibility interfaces on the offscreen platform): the dump's page as text, the
 // editor named by its byte with the byte's text as its value, and the page bar's

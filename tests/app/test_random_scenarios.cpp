@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Seeded random scenarios on the real form: clicks, keys (also while no editor is
 // shown), pastes, paging, jumps, saves, undo and redo, drops through the window, the
 // window's keys (the menu's commands by their keys and through the menu of the Menu

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every text the user reads, taken where the real form hands it over (to the
 // dialogs, the window caption, the surface, the menu) and compared with the words
 // the editor is meant to show, written out here in full.

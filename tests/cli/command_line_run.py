@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The real program's command line: --help and --version print to stdout and exit 0
 with no display at all; any other command line then prints one line saying that a
 display is needed and exits 1; a file of that name, or the option among other words, is a

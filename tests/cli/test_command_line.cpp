@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line's --help and --version against file names: which command lines get a
 // reply, and what it says.
 #include "command_line.h"

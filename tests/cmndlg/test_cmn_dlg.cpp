@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file dialog control: what it asks the dialogs for and what it hands back.
 #include "cmn_dlg.h"
 #include "qt_files.h"

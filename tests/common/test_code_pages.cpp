@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The OEM 437 glyph table and Windows-1252 in both directions, over every byte.
 #include "code_pages.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The content hash is XXH64 (seed 0 for the guard, other seeds for the save journal's
 // checksums): the values of the reference implementation for inputs that reach each of
 // its tails (none, single bytes, a 4-byte word, 8-byte words) and its 32-byte stripes, and

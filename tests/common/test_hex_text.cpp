@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hex text of bytes, and the jump command's reading of a typed hex offset.
 #include "hex_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-number conversion: halves to even, and saturation instead of wrap-around.
 #include "whole_number.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Repainting one cell: the mask fill, the text colour and its restoration, on a
 // recording surface that also keeps what each cell shows.
 #include "cell_painter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text of a page of the dump: line layout, clipping at the end of the data,
 // the consistency messages and the failures.
 #include "code_pages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Offsets to cells of the dump and back, pages and their offsets, the snapping of
 // mouse positions, and the editors laid over cells: each conversion with its inverse.
 #include "dump_text.h"

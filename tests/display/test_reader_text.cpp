@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader is told about the dump's controls: an editor's name by its
 // byte, and the scroll bar's value, the page's first and last offset, each offset
 // as the dump's offset column writes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saves one buffer through QtFiles::writeWhole, for tests that kill a save part way or that
 // save as another user.
 // Usage: save_child [--as UID:GID[:GROUP,...]] [--cache DIR] [--named-copy] [--guarded]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The contents that the save tests and their child process agree on: bytes that differ
 // from page to page and from seed to seed, so a mix of two contents is always visible.

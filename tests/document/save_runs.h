@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Running save_child for the save's fault and attack tables: as a user, with the fault
 // library preloaded and told what to do, and reading what the save said.

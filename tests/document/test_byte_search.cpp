@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding bytes forward and backward with one round past the file's end: a table of
 // cases (starts, wrapping, the file's ends, overlaps, tiny files), and seeded random
 // files and patterns checked against a search that simply tries every offset in the

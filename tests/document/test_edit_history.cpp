@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The undo history of byte edits: a table of steps with the bytes, marks, change
 // lists and flags they leave, the default bound, and seeded random runs checked after
 // every step against a plain model that keeps every state ever reached as a tree.

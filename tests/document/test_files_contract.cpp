@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Files interface as one table of situations, each run against QtFiles on disk and
 // against FakeFiles in memory, so that the fake cannot drift from the real thing. Rows the
 // fake cannot express (owners, groups, permission bits, ACLs, extended attributes) run on

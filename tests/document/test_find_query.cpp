@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the Find box's input: one table of inputs with the bytes they ask for, or
 // the fault and where it lies.
 #include "find_query.h"

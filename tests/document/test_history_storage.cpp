@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The undo history's two stores, each against a plain standard container over seeded
 // random steps: the chunked queue of entries (small chunks, so that every step
 // crosses chunk edges) and the per-offset counts of the highlight (offsets in a few

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and replacing whole files on disk.
 #include "content_hash.h"
 #include "file_attributes.h"

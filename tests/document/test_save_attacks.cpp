@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saves that another local user tries to turn against the saver, and saves on file
 // systems that are full, run as two users: the saver (save_child as user A) and the other
 // user B, whose steps run in a process of B's own at the moment the row names (after the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A save in place on a full btrfs, which copies every block it overwrites and so needs free
 // space for the bytes it writes although the file's own blocks are there: the save fails
 // before any byte changes, and goes through once there is room. Needs root, a loop device

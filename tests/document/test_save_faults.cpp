@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One table of failures over every call that saving makes, on both of its paths: the call
 // that fails, at which count, with which errno, and what must follow (the save's answer
 // and reason, the file old or new, whether it was written in place, whether the journal of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The journal of saves in place: its bytes and checksums, the ranges a save writes, the
 // space it asks for, the folder it lives in, and a save cut short finished (or a journal
 // that no longer fits dropped) when the file is loaded.

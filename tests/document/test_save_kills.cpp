@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A save killed at any moment leaves the file with exactly the old bytes or exactly the new.
 // It may leave its own temporary copy (".byteloom-" and six letters or digits) beside the
 // file, but nothing else. A save written into the file itself may leave it torn, but its

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of what a screen reader gets over AT-SPI, in a real X server.
 
 The script runs itself in a private D-Bus session (dbus-run-session), whose

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """End-to-end test: the in-place editors draw their text exactly like the dump,
 on screens of 16 and of 24 bits per pixel.
 

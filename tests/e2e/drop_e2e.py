@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """End-to-end test: files dropped on the real window through the X drag-and-drop
 protocol (XDND), as a file manager drops them.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of the byteloom executable in a real X server.
 
 Each scenario starts the program on a file in a folder whose path holds blanks,

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of Find, in a real X server with real keys.
 
 A file holds 4D 5A 90 twice, on pages 1 and 3. Ctrl+F with nothing selected

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of the guard against changes made on disk by another program.
 
 The program is started on a file; another program (this script) then rewrites

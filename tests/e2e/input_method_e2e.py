@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of typing through a real input method, in a real X server.
 
 Each scenario starts a private D-Bus session with an input method on it (ibus with

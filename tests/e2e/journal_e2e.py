@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of a save written into the file itself and killed part way.
 
 The file has a second name, so Save Changes writes into the file itself. The

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of where typed keys go, in a real X server.
 
 Every way an open editor disappears (Page Down in the hex editor, the scroll bar,

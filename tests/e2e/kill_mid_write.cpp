@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Preloaded into the program by end-to-end tests (LD_PRELOAD): kills the process in the
 // middle of a save, when a write into the file named by KILL_AT_WRITE_OF reaches the
 // offset KILL_AT_OFFSET. The part of that write before the offset is written first, so

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of reaching a byte with the keyboard alone, in a real X server
 with real keys and no mouse.
 

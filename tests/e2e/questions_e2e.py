@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of the Yes/No questions in a real X server.
 
 A question is answered by Yes or No only: Escape, and the window manager's close

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of saving by a user who is not root.
 
 Each case makes a folder and a file with the owners and modes of a real

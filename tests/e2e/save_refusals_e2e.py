@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of the saves that must not go where they used to.
 
 link-swap: the file being edited is replaced by a symbolic link to another

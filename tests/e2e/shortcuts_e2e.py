@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of the window's keys, in a real X server with real keys.
 
 Started without a file, the menu's keys do nothing, F1 lists the keys and Ctrl+O

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of undo and redo, in a real X server with real keys.
 
 Two bytes typed on page 0; Ctrl+Z takes the second back (its old value, the hex

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Smoke test of the real program on Wayland: a private headless sway, run as a
 user who is not root, real keys (wtype), real clicks (a virtual pointer) and
 screenshots (grim).

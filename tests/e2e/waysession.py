@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Plumbing for driving the real program on Wayland: a private headless sway
 (as a user who is not root, with a runtime folder of its own), the program
 under test with the same methods as xsession.Program, so that editor_e2e's steps

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of the window on the desktop, in a real X server.
 
 The main window asks for its designed client area (633 x 389 pixels at 96 dpi)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Plumbing for driving a real X11 program: a private Xvfb server, optionally
 with a real window manager (openbox) on it, the program under test, window
 lookup, screenshots, real mouse and keyboard input through xdotool, and closing

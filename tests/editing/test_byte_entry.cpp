@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Typing over bytes, on the form over the in-memory controls: which keys the hex
 // editor takes and where each one goes, when an entry is complete, what a commit
 // stores, records and paints, where the editor goes next, and what happens at the

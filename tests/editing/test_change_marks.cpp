@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Edited bytes stay marked, on the form over the in-memory controls: each commit is
 // listed for the page shown, every drawing of a page paints its listed bytes black on
 // yellow again (and selects the one listed last), other pages stay plain, a byte left

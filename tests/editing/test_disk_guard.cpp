@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The guard against changes made on disk by another program, on the form over the
 // in-memory files: what Save Changes (from the popup, or behind Yes at the question about
 // unsaved edits) and the window's activation ask and do after the file was written in

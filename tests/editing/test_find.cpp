@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Find on the form over the in-memory controls: what each query finds from where the
 // user stands (the selected byte, or the page shown), which page is then shown, which
 // byte is selected with which editor open, and every box the user reads on the way;

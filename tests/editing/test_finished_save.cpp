@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading a file whose last save in place was cut short: every way a file is loaded (the
 // command line, a drop, Ctrl+O, loading again at the window's activation) shows the
 // finished save's bytes and says so; the file then counts as the one saved here, so the

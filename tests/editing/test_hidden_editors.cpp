@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editing procedures on their own (the form on in-memory controls): the key,
 // change and page-key handlers of an editor do their work while it is shown and
 // nothing at all while it is hidden, whatever its text and caret.

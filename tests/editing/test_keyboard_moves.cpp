@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reaching a byte with the keyboard alone, on the form over the in-memory controls:
 // F2, Shift+F2, Return and Enter open an editor; in an editor the arrows go from byte
 // to byte (the hex editor's Left and Right only past its digits), Ctrl+Home and

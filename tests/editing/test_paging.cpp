@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turning pages, on the form over the in-memory controls: the scroll bar, Page Up and
 // Page Down in the hex editor and on the bar; which page is shown and how its dump
 // reads, that the editors go with the old page and where the keyboard focus goes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader is told on the form over the in-memory controls: the name of
 // each editor (its byte's offset as the dump writes it, and its column) wherever the
 // editor goes, the scroll bar's value (the page's first and last offset), and the

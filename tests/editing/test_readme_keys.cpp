@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // README's table of keys against the form's table of commands: the same commands in
 // the same order, each with the same keys as the window takes and the list of keys
 // (F1) names them, and a description that begins with the command's line in that

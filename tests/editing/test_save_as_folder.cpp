@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the Save As dialog opens: the program's folder only while the user may write there
 // (never for root), else the edited file's folder, else the home folder; from the popup
 // menu, its key, and the Save As that follows a failed save.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Selecting with the mouse, on the form over the in-memory controls: where a press
 // lands (which byte, which column, or none), which bytes are then black on yellow,
 // which editor is laid where with which text and has the keyboard focus, and what

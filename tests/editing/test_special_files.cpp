@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A name that leads to no regular file, dropped or chosen with Ctrl+O: a FIFO or a device
 // gets loading's message for a file that cannot be opened and the document stays; a folder
 // and a name that leads nowhere are passed over, as drops of them always were.

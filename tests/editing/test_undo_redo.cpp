@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Undo and redo on the form over the in-memory controls: what each takes back or does
 // again, the page it shows, the byte and editor it leaves selected, the marks (cells,
 // change lists, FileChanged) before and after saves, what a half-typed entry and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's keys on the form over the in-memory controls: what each does before a
 // file is loaded, with a file, and with unsaved edits, the same from either editor,
 // the scroll bar and the window, without any of it reaching an editor.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Checks of what the build installs and packages.
 
     package_check.py files BUILD_DIR APP_ID VERSION

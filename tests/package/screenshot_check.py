@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The screenshot the AppStream metainfo shows (resources/screenshot.png) is the real
 window of this build with a file loaded, as it looks now: the program runs in a private
 Xvfb on a sample file and its window must match the kept picture pixel for pixel.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Every source file names its licence: "SPDX-License-Identifier: MIT" in a comment on its
 first line, or on its second after a "#!" line. The source files are those under src/,
 tests/, bench/, fuzz/, scripts/, .ci/ and cmake/ named *.cpp, *.h, *.h.in, *.py, *.sh,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader gets from the Qt widgets of the dump: the surface as a
 // read-only document named "Dump" whose text is read line by line and whose
 // characters are found on screen, the scroll bar named "Page" with its value's

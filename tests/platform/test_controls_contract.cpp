@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the form relies on from its in-place editors and its scroll bar, held
 // against the Qt controls (in a shown, active window, driven with real key and
 // mouse events) and against the in-memory ones that stand in for them in fuzzing:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a user's steps at each kind of box come to, on the real Qt boxes (offscreen)
 // and on the scripted double that the form's tests and the fuzz targets use: one
 // table, run against both, so the double cannot drift from the real boxes.

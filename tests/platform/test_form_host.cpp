@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The top-level window: where its controls lie in points, the editors covering a
 // byte's cell on screen, closing, the popup menu (at the pointer or at a point of
 // the dump, with its keys shown), drops anywhere on the window and the caption of a

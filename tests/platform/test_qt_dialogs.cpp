@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt dialogs, answered by a timer that acts as the user: message box buttons,
 // icons and answers, the input box, and the open and save dialogs' filters,
 // default extension, start filter, owner and overwrite behaviour.

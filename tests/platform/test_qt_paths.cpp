@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File names as bytes: how bytes that are not UTF-8 travel inside a QString and come back,
 // and how such names are shown.
 #include "qt_paths.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scripted dialog double that the form's tests lean on: answers in queue
 // order, what it records, and the answers of a user who dismisses a dialog. What
 // each user step means at each kind of box is held to the Qt boxes by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page scroll bar: when change is raised, in which order when nested, and the
 // steps of a real click.
 #include "qt_scroll_bar.h"

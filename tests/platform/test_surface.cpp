@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dump surface, checked on its pixels: the cell grid of printed text at
 // several device pixel ratios, line breaks, transparency, persistence, clearing,
 // cell fills, and the mouse and drop events of the widget (a drop is a copy, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the form relies on from its dump surface, held against the Qt surface and
 // against the in-memory one that stands in for it in form tests and fuzzing: every
 // case runs on both, so the stand-in cannot drift from the real thing.

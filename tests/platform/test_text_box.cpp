@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The in-place editor: change events (count, caret, nesting), overwrite typing,
 // key codes given to keyPress and keyDown, and paste, with real key events.
 #include "qt_text_box.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's own keys wherever the keyboard focus is (either editor, the scroll
 // bar, the window itself), held against the real window (QtFormHost, shown and
 // active, driven with real key events, which try shortcuts first as the platform

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The command line's two options, --help and --version, besides the file it names.
 #include <QString>

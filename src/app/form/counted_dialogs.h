@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The form's dialogs, counting the boxes that are up, so that what the window's activation
 // would ask waits while one is: a box taking the focus and handing it back activates the

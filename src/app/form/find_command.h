@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The Find command: the box that asks what to find, the query kept for finding again
 // either way, the search from the selected byte round the file's end, and the hit

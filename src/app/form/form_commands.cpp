@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frm_byteloom.h"
 
 #include "byte_moves.h"

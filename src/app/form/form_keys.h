@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The form's commands as one table: each row a command with its window keys, its
 // popup menu caption (if it has one), its line in the list of keys (F1), whether it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The editor's one window: it owns the document state for the life of the process,
 // handles start-up, drops, closing, loading, saving, the popup menu's commands,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "save_as_folder.h"
 
 #include <QFileInfo>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cmn_dlg.h"
 
 #include <QFileInfo>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The file dialog control: the open and save dialogs behind two calls, with five fixed
 // filter sets, a default extension for each, and a question before an existing file is

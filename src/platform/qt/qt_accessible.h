@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What screen readers get from the dump's widgets beyond Qt's own: the surface as
 // a read-only document whose text is the page shown, read line by line, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The painter of one canvas flush: kept in its own header, its members inline,
 // because it runs once per drawn operation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Message and input boxes and the open and save dialogs on Qt. Each is modal to
 // the active window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Drops of files on the window, answered the same wherever they land (the dump
 // surface, an open editor, the scroll bar, the frame). A drop is taken as a copy:

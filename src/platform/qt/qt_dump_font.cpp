@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt_dump_font.h"
 
 #include "qt_units.h"

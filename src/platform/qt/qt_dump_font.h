@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The dump's font on Qt: the face the surface draws in, its pixel size for a
 // point size, and the same face spaced out to the dump's cells for the in-place

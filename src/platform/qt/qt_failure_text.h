@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The reasons the file code gives the user when a call fails: the system's own words for
 // an error number, and the text of a failure that a test asked for.

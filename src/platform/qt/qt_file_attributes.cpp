@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt_file_attributes.h"
 
 #ifdef Q_OS_LINUX

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Giving a new copy of a file everything the file had besides its bytes: owner, group,
 // permission bits, ACLs and extended attributes (Linux keeps the POSIX ACLs as the

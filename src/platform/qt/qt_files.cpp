@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt_files.h"
 
 #include "content_hash.h"

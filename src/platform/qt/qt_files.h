@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Whole-file reading and careful whole-file saving on the local file system, and the
 // guard's look at a file. Paths are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt_form_host.h"
 
 #include "qt_drops.h"

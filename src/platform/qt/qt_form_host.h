@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The editor's top-level window on Qt: a fixed-size window holding the dump
 // surface, the two in-place editors, the page scroll bar and the popup menu,

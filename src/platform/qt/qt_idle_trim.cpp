@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt_idle_trim.h"
 
 #include <QAbstractEventDispatcher>

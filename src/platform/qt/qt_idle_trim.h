@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Gives memory the C library holds free back to the system once the event loop
 // goes idle after a long busy spell, such as a backlog of input that arrived faster

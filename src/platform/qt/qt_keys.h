@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Qt's keys as the form's key numbers and back, from one table, and a form key
 // with its modifiers as a Qt key sequence.

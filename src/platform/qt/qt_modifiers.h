@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Qt's keyboard modifiers as the form's modifier bits, for the mouse presses and
 // keys that every Qt control reports, and back, for the window's own keys.

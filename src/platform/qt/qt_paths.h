@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // File names are the system's bytes. Bytes that are not UTF-8 travel inside a QString as
 // lone surrogates U+DC80..U+DCFF (one per byte) and are turned back into those bytes when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt_popup_menu.h"
 
 #include "qt_units.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The popup menu on Qt, shown at the mouse pointer or at a point of the dump.
 #include "popup_menu.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt_save_journal.h"
 
 #ifdef Q_OS_LINUX

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writing a file in place so that it never stays torn: before the first byte of the file
 // changes, a journal in the user's cache folder holds the file's identity, the ranges to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt_save_journal_folder.h"
 
 #include "qt_paths.h"

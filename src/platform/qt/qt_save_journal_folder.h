@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The folder that holds the journals of saves in place: the user's own cache folder,
 // $XDG_CACHE_HOME/byteloom, else ~/.cache/byteloom. A journal holds a file's new bytes

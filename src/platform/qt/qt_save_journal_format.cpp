@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt_save_journal_format.h"
 
 #include "content_hash.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The bytes of a save's journal: which file it is for, the ranges to write with their new
 // bytes, and checksums that tell a complete journal from one cut short or damaged.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which bytes a save in place has to write: the ranges where the document differs from
 // what the file holds now, and everything past the file's end.

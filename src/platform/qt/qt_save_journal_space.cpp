@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt_save_journal_space.h"
 
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Whether a file system has room for a write in place, asked before any byte of the file
 // changes. A file system that copies on write (btrfs, ZFS, bcachefs) or writes only to

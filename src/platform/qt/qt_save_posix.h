@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Saving a whole file on Linux: the file is replaced by a complete new copy when the copy
 // can be shown to have everything the file had, and written in place otherwise.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The page scroll bar on Qt: vertical, one page per step, value changes reported
 // synchronously. It takes the keyboard focus by Tab or from a hidden editor, not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt_surface.h"
 
 #include "qt_accessible.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The dump surface on Qt: a sunken frame whose drawing area keeps what is drawn
 // on it until it is cleared. Drawing goes into an image of the drawing area; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt_surface_canvas.h"
 
 #include "qt_canvas_painter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The surface's drawing without a widget, so that it can be drawn and read back
 // off screen; the dump surface widget shows one.

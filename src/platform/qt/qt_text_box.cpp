@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt_text_box.h"
 
 #include "qt_dump_font.h"

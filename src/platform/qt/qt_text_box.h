@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An in-place editor on Qt: a borderless single-line box laid over the dump,
 // placed in points of the surface's drawing area.

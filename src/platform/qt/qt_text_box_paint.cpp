@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How an in-place editor paints itself.
 //
 // The editors use the dump's font, whose small sizes are drawn without

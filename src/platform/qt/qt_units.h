@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Points (1/72 inch), in which the form places everything, and Qt's logical
 // pixels, which stay at 96 per inch on every screen (Qt scales HiDPI screens by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scenario_model.h"
 
 #include "code_pages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A plain model of what the editor must do, kept by the random scenario test
 // beside the real form: the document, the files on disk, the undo history with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Extended attributes and POSIX ACLs of files under test, by the system's own calls.
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "folder_entries.h"
 
 #include <algorithm>

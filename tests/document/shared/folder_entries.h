@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a folder holds, as the system names it, for the file tests' "nothing left
 // behind" checks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fake_form.h"
 
 namespace bl::editing_test {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The real form over the in-memory controls, dialogs and files of tests/support/fakes,
 // driven the way a user drives it (presses on the surface, keys where the keyboard

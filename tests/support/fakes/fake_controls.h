@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // In-memory controls for driving the form without a window system: a one-line text
 // box that behaves like the toolkit's (caret, selection, length limit, key events),

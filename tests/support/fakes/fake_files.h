@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Files held in memory. Held to QtFiles by tests/document/test_files_contract.cpp: the same
 // situations give the same answers and the same reasons.

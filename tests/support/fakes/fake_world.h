@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The real form over the in-memory controls, dialogs and files: the one set-up of the
 // editing tests, the text tests and the keystroke fuzzer. Header only, so that

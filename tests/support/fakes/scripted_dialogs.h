@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The dialogs double of the tests and the fuzz targets. At each box it plays the
 // steps a user takes there, scripted by the test (a button, Escape, the close

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A plain model of the undo history, for the tests that drive the whole form beside a
 // model of their own (the random scenarios, the keystroke fuzzer). Every state reached

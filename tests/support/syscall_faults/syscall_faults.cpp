@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A library that tests preload (LD_PRELOAD) into a process that saves, to make one call of
 // the C library fail or wait, without a seam in the program itself. It stands in front of
 // the calls a save makes: open (open, openat and their 64-bit names), write, pwrite (and
