@@ -507,6 +507,9 @@ void TestSaveJournal::interruptedSaveAtLoad_data() {
                                             << "journal of another user" << false << "as left";
     QTest::newRow("a journal with two names") << size << "cut:2"
                                               << "journal linked" << false << "as left";
+    QTest::newRow("another file made later under the same inode number")
+        << size << "cut:2"
+        << "born later" << false << "as left";
     QTest::newRow("a half-written successor beside the journal")
         << size << "cut:2"
         << "part beside it" << true << "new";
@@ -577,6 +580,17 @@ void TestSaveJournal::interruptedSaveAtLoad() {
         QVERIFY(::chown(journal.constData(), kOtherUser, kOtherUser) == 0);
     } else if (then == "journal linked") {
         QVERIFY(::link(journal.constData(), (cacheHome() + "/second name").constData()) == 0);
+    } else if (then == "born later") {
+        // What the journal would say of a file that was deleted, its inode number then
+        // given to a new file: the same device, inode and size, another time of making.
+        const std::optional<Decoded> d = decode(readRaw(journal));
+        QVERIFY(d.has_value());
+        Record r = d->record;
+        if (r.bornSeconds == 0 && r.bornNanoseconds == 0) {
+            QSKIP("this file system keeps no time of making");
+        }
+        r.bornSeconds -= 1000;
+        QVERIFY(writeRaw(journal, encode(r, fresh.data()), 0600));
     } else if (then == "part beside it") {
         QVERIFY(writeRaw(journal + ".part", "half a journal", 0600));
     }

@@ -219,6 +219,23 @@ def step_save_and_check(s):
     check(s.program.running(), "the program ended after the save")
 
 
+def step_compose_waiting(s, offset, keysym):
+    """Presses a dead key in the character editor open on `offset` (of page 0) and waits
+    until the input method's preedit shows there."""
+    row, col = divmod(offset, 16)
+    x0 = AREA_X + e2e.char_cell_x(col)
+    y0 = AREA_Y + CELL_H * row
+
+    def cell(img):
+        return [img.pixel(x0 + dx, y0 + dy) for dx in range(CELL_W) for dy in range(CELL_H)]
+
+    before = cell(s.program.screenshot(s.window))
+    s.program.type_keys(keysym)
+    ok, _ = xsession.wait_for(lambda: (cell(s.program.screenshot(s.window)) != before, None),
+                              10.0)
+    check(ok, "the preedit of %s never showed in the editor" % keysym)
+
+
 def unchanged_by(s, offset, values):
     check(all(s.data[offset + k] != v for k, v in enumerate(values)),
           "pick bytes that the typing really changes")
@@ -267,6 +284,20 @@ def both_editors_fr(s):
     step_save_and_check(s)
 
 
+def preedit_dropped_de(s):
+    """A dead key waiting for its letter in the character editor, then a click on
+    another byte: the dead key goes with the editor (fcitx5 commits a preedit when told
+    to forget it: that commit is no typing) and its byte stays as it was; the byte
+    clicked takes the next letter alone."""
+    step_start(s)
+    unchanged_by(s, 0x74, (0x61,))
+    step_click(s, 0x70, char=True)
+    step_compose_waiting(s, 0x70, "dead_acute")
+    step_click(s, 0x74, char=True)
+    step_type(s, ["a"], {0x74: 0x61})
+    step_save_and_check(s)
+
+
 # Each scenario's input method, its engine and the X keyboard layout.
 SETUPS = {
     "ibus_characters_de": ("ibus", "xkb:de::deu", "de"),
@@ -274,6 +305,8 @@ SETUPS = {
     "ibus_both_editors_fr": ("ibus", "xkb:fr::fra", "fr"),
     "fcitx5_characters_de": ("fcitx5", "keyboard-de", "de"),
     "fcitx5_both_editors_fr": ("fcitx5", "keyboard-fr", "fr"),
+    "ibus_preedit_dropped_de": ("ibus", "xkb:de::deu", "de"),
+    "fcitx5_preedit_dropped_de": ("fcitx5", "keyboard-de", "de"),
 }
 
 SCENARIOS = {
@@ -282,6 +315,8 @@ SCENARIOS = {
     "ibus_both_editors_fr": both_editors_fr,
     "fcitx5_characters_de": characters_de,
     "fcitx5_both_editors_fr": both_editors_fr,
+    "ibus_preedit_dropped_de": preedit_dropped_de,
+    "fcitx5_preedit_dropped_de": preedit_dropped_de,
 }
 
 

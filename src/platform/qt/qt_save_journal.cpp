@@ -13,7 +13,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 
 namespace bl {
 namespace {
@@ -21,6 +24,15 @@ namespace {
 using journal::ByteRange;
 using journal::JournalFolder;
 using journal::Record;
+
+// When the open file was made, as the file system keeps it; 0 and 0 where it keeps none.
+std::pair<std::int64_t, std::uint32_t> bornOf(int fd) {
+    struct statx sx {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) != 0 || (sx.stx_mask & STATX_BTIME) == 0) {
+        return {0, 0};
+    }
+    return {sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec};
+}
 
 JournaledWrite failed(const QString& why) {
     JournaledWrite w;
@@ -266,6 +278,7 @@ JournaledWrite writeJournaled(int fd, const struct stat& opened, const FileBytes
     record.oldSize = std::uint64_t(st.st_size);
     record.newSize = bytes.size();
     record.mode = std::uint32_t(opened.st_mode & 07777);
+    std::tie(record.bornSeconds, record.bornNanoseconds) = bornOf(fd);
     // Only what differs from the file as it is now; all of it when that cannot be read.
     if (const std::optional<FileBytes> present = presentBytes(fd, st)) {
         record.ranges =
@@ -379,7 +392,8 @@ Recovery finishInterruptedSave(int fd) {
     const Record& record = decoded->record;
     const auto size = std::uint64_t(st.st_size);
     if (record.device != std::uint64_t(st.st_dev) || record.inode != std::uint64_t(st.st_ino) ||
-        (size != record.oldSize && size != record.newSize)) {
+        (size != record.oldSize && size != record.newSize) ||
+        bornOf(fd) != std::pair{record.bornSeconds, record.bornNanoseconds}) {
         dropJournal(folder, name); // another file, or this one changed since
         return {};
     }

@@ -11,10 +11,10 @@
 namespace bl::journal {
 namespace {
 
-constexpr char kMagic[] = "BLJOURN1";
+constexpr char kMagic[] = "BLJOURN2";
 constexpr char kEndMark[] = "BLJEND01";
 constexpr qsizetype kMarkSize = 8;
-constexpr qsizetype kFixedHead = 56; // magic to the untouched bytes' hash
+constexpr qsizetype kFixedHead = 72; // magic to the file's birth
 constexpr qsizetype kRangeSize = 24;
 
 void put64(QByteArray& out, std::uint64_t v) {
@@ -50,6 +50,9 @@ QByteArray encode(const Record& record, const std::uint8_t* document) {
     put64(out, record.oldSize);
     put64(out, record.newSize);
     put64(out, record.untouchedHash);
+    put64(out, static_cast<std::uint64_t>(record.bornSeconds));
+    put32(out, record.bornNanoseconds);
+    put32(out, 0);
     for (const ByteRange& r : record.ranges) {
         put64(out, r.offset);
         put64(out, r.length);
@@ -84,6 +87,8 @@ std::optional<Decoded> decode(const QByteArray& journal) {
     r.oldSize = get64(journal, 32);
     r.newSize = get64(journal, 40);
     r.untouchedHash = get64(journal, 48);
+    r.bornSeconds = static_cast<std::int64_t>(get64(journal, 56));
+    r.bornNanoseconds = get32(journal, 64);
     if (r.newSize > std::uint64_t(kMaxFileSize)) {
         return std::nullopt;
     }

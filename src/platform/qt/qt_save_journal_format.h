@@ -27,6 +27,10 @@ struct Record {
     // hashOutside of the file's first min(oldSize, newSize) bytes: the bytes that the save
     // leaves alone, the same before, during and after it.
     std::uint64_t untouchedHash = 0;
+    // When the file was made (0 and 0 where the file system does not say): a file made
+    // later under a freed inode number is another file, whatever its size and bytes.
+    std::int64_t bornSeconds = 0;
+    std::uint32_t bornNanoseconds = 0;
     std::vector<ByteRange> ranges; // sorted and apart, within newSize
 };
 

@@ -603,10 +603,9 @@ SaveResult saveOnLinux(const QByteArray& name, const FileBytes& bytes, const Sav
         r.state = FileState{identityOf(known ? after : old.st), std::nullopt, target};
         return r;
     }
-    if (!known) {
-        return saveFailedWith(errno);
-    }
-    return written(identityOf(after), bytes, target, true);
+    // Every byte is written: the save is done even when its state cannot be read (the
+    // state before it then makes the next save ask before writing over the file).
+    return written(identityOf(known ? after : old.st), bytes, target, true);
 }
 
 } // namespace bl

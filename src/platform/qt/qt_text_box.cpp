@@ -358,7 +358,7 @@ void QtTextBox::inputMethodEvent(QInputMethodEvent* event) {
     // The input method answers a request to commit its preedit with another event, and
     // typing asks for one (the form's setSelection, a box that takes the focus); while
     // a commit is typed, that event is the preedit the commit has already replaced.
-    if (typingCommit_) {
+    if (typingCommit_ || droppingPreedit_) {
         return;
     }
     const QString commit = event->commitString();
@@ -408,7 +408,11 @@ void QtTextBox::dropPreedit() {
         return;
     }
     clearPreeditShown();
+    // Some input methods (fcitx5) answer a reset by committing the preedit at once: that
+    // commit is the preedit being dropped, not typing.
+    droppingPreedit_ = true;
     QGuiApplication::inputMethod()->reset();
+    droppingPreedit_ = false;
 }
 
 void QtTextBox::mousePressEvent(QMouseEvent* event) {

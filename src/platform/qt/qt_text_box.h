@@ -84,6 +84,7 @@ private:
     double height_ = 0;
     bool settingText_ = false;
     bool typingCommit_ = false;          // an input method's commit is being typed
+    bool droppingPreedit_ = false;       // the input method is told to forget its preedit
     bool preeditShown_ = false;          // the line edit shows an input method's preedit
     QPaintDevice* paintImage_ = nullptr; // the image painted into, while painting
 };
