@@ -321,7 +321,7 @@ def check_files(c, build, app_id, version):
         c.check(out.returncode == 0, "appstreamcli validate --no-net --strict",
                 out.stdout.decode())
         # The pedantic notes left are the ones meant: the id keeps the capital of the desktop
-        # entry's and the icons' names it shares (the specification allows it).
+        # entry's and the icons' names it shares (AppStream allows it).
         out = run([appstreamcli, "validate", "--no-net", "--pedantic", metainfo])
         notes = sorted(set(re.findall(r"^[A-Z]: \S+: (\S+)", out.stdout.decode(), re.M)))
         c.check(out.returncode == 0 and notes == ["cid-contains-uppercase-letter"],
