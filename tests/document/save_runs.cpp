@@ -9,18 +9,7 @@
 namespace bl::test {
 
 QByteArray readAll(const QByteArray& name) {
-    QByteArray all;
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return all;
-    }
-    char buf[65536];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) {
-        all.append(buf, n);
-    }
-    ::close(fd);
-    return all;
+    return contentOf(name).value_or(QByteArray());
 }
 
 QProcessEnvironment faultEnvironment(const QString& fault, const QString& pause) {

@@ -47,18 +47,7 @@ QByteArray bytesOf(const FileBytes& b) {
 }
 
 std::optional<QByteArray> readRaw(const QByteArray& name) {
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    QByteArray all;
-    char buf[65536];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) {
-        all.append(buf, n);
-    }
-    ::close(fd);
-    return all;
+    return bl::test::contentOf(name);
 }
 
 bool writeRaw(const QByteArray& name, const FileBytes& bytes, mode_t mode = 0644) {

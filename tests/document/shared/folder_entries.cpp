@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace bl::test {
 
@@ -19,6 +21,21 @@ QByteArrayList entriesOf(const QByteArray& dir) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::optional<QByteArray> contentOf(const QByteArray& name) {
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    QByteArray all;
+    char buf[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) {
+        all.append(buf, n);
+    }
+    ::close(fd);
+    return all;
 }
 
 } // namespace bl::test
