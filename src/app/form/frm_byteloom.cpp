@@ -38,7 +38,8 @@ FrmByteloom::FrmByteloom(FormServices services)
                                                       services.controls.scroll,
                                                       services.controls.mnuPopup, dialogs_},
                                                      services.files},
-      context_(state_, services_.controls), cmnDlg_(services_.controls.dialogs, services_.files),
+      context_(state_, services_.controls.dump(), services_.controls.dialogs),
+      cmnDlg_(services_.controls.dialogs, services_.files),
       find_(context_, services_.controls.dialogs) {
     services_.controls.mnuPopup.setItems(menuCaptions(commands()), menuKeyTexts(commands()));
     services_.controls.picDisp.mouseDown = [this](int button, int shift, float x, float y) {
