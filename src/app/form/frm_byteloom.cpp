@@ -77,9 +77,15 @@ void FrmByteloom::Form_Load(const QString& commandLine) {
     }
     QString path = commandLine;
     path.remove(QLatin1Char('"'));
-    if (FileExists(path)) {
+    if (mayLoad(path)) {
         loadfile(path);
     }
+}
+
+bool FrmByteloom::mayLoad(const QString& path) {
+    // A folder or a name that leads nowhere is passed over; a FIFO or a device goes to
+    // loading, which says why it cannot be opened, as for any file that cannot.
+    return FileExists(path) || (!path.isEmpty() && services_.files.kindOf(path) == FileKind::Other);
 }
 
 void FrmByteloom::printStartupText() {
@@ -105,9 +111,7 @@ void FrmByteloom::picDisp_OLEDragDrop(const QStringList& files) {
     if (files.isEmpty()) {
         return;
     }
-    // A folder is passed over; a FIFO or a device goes to loading, which says why it
-    // cannot be opened, as for any file that cannot.
-    if (FileExists(files.front()) || services_.files.kindOf(files.front()) == FileKind::Other) {
+    if (mayLoad(files.front())) {
         loadfile(files.front());
     }
 }

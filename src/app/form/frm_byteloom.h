@@ -85,6 +85,9 @@ public:
     static CommandTable commands();
 
     bool FileExists(const QString& path);
+    // Whether a name from the command line, a drop or the open dialog goes to loading:
+    // a regular file, or anything else that is no folder (loading says why it cannot).
+    bool mayLoad(const QString& path);
 
     const FormState& state() const { return state_; }
     FormContext& context() { return context_; }
