@@ -2,12 +2,14 @@
 // How often the dump surface paints for one page turn, through the real widgets: once,
 // whatever turned the page (the scroll bar's arrows, trough, thumb and wheel, the page
 // keys, the keys that move an editor across a page's edge, the jump command, Find, undo
-// and redo). The event loop runs between a press and its release, as it does for a
+// and redo, a load). The event loop runs between a press and its release, as it does for a
 // user, so a repaint that the release alone causes is counted too.
 #include "form_fixture.h"
 #include "qt_surface.h"
 
+#include <QMimeData>
 #include <QStyle>
+#include <QUrl>
 #include <QWheelEvent>
 #include <functional>
 
@@ -147,6 +149,17 @@ Steps find(const char* query) {
     };
 }
 
+// Another file dropped on the dump, as the window system drops it.
+Steps dropFile() {
+    return [](FormFixture& f) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(
+            f.writeFile(QStringLiteral("other.bin"), FormFixture::counting(kFileSize)))});
+        f.dropAt(f.host.surfaceWidget()->geometry().center(), data, Qt::CopyAction, Qt::NoModifier);
+        settle();
+    };
+}
+
 Steps seq(std::initializer_list<Steps> list) {
     const std::vector<Steps> steps(list);
     return [steps](FormFixture& f) {
@@ -211,6 +224,9 @@ void PageTurnPaints::onePaintPerTurn_data() {
     row("redo on another page",
         seq({toPage(1), clickByte(5), type("ab"), key(Qt::Key_Z, Qt::ControlModifier), toPage(3)}),
         key(Qt::Key_Y, Qt::ControlModifier), 1);
+    // Loading shows page 0 through the scroll bar and draws it once more.
+    row("a file dropped (after a save)", seq({toPage(3), key(Qt::Key_S, Qt::ControlModifier)}),
+        dropFile(), 0);
 }
 
 void PageTurnPaints::onePaintPerTurn() {
