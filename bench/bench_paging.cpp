@@ -368,6 +368,7 @@ enum class Way { Arrow, Trough, Keys };
 struct WayRun {
     double cpuPerPage;
     double paintsPerTurn;
+    double barPaintsPerTurn; // the scroll bar's own, its pressed arrow's look among them
 };
 std::map<Way, std::vector<WayRun>>& wayRuns() {
     static std::map<Way, std::vector<WayRun>> runs;
@@ -417,6 +418,7 @@ void BM_TurnAsUser(benchmark::State& state) {
     editor.turnTo(kPageA);
     settle();
     PaintCounter counter(editor.host.surfaceWidget());
+    PaintCounter barCounter(editor.host.scrollBarWidget());
     bool down = true;
     const double cpuFrom = processSeconds();
     for (auto _ : state) {
@@ -435,8 +437,10 @@ void BM_TurnAsUser(benchmark::State& state) {
     }
     const auto turns = double(state.iterations());
     state.counters["paints/turn"] = double(counter.paints) / turns;
+    state.counters["bar_paints/turn"] = double(barCounter.paints) / turns;
     state.counters["process_us/page"] = cpu / turns * 1e6;
-    wayRuns()[way].push_back({cpu / turns, double(counter.paints) / turns});
+    wayRuns()[way].push_back(
+        {cpu / turns, double(counter.paints) / turns, double(barCounter.paints) / turns});
 }
 
 // The least run of each way (over the runs the library makes, repetitions included).
@@ -448,8 +452,9 @@ void printWays() {
     const char* const names[] = {"scroll bar's arrows", "scroll bar's trough", "Page Down/Up"};
     for (const auto& [way, run] : least) {
         std::printf("turn by the %s: %.0f us of processor time per page, %.2f surface paints "
-                    "per turn\n",
-                    names[static_cast<int>(way)], run.cpuPerPage * 1e6, run.paintsPerTurn);
+                    "per turn (the scroll bar's own: %.2f)\n",
+                    names[static_cast<int>(way)], run.cpuPerPage * 1e6, run.paintsPerTurn,
+                    run.barPaintsPerTurn);
     }
     const auto keys = least.find(Way::Keys);
     for (const Way way : {Way::Arrow, Way::Trough}) {
