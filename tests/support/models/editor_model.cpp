@@ -7,16 +7,15 @@
 #include <algorithm>
 #include <utility>
 
+#include <variant>
+
 namespace bl::test {
 
 namespace {
 // Lets std::visit take one lambda per step.
 template <class... F> struct Each : F... { using F::operator()...; };
+template <class... F> Each(F...) -> Each<F...>;
 } // namespace
-
-} // namespace bl::test
-
-namespace bl::test {
 
 QString hexText(unsigned char value) {
     return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
@@ -27,6 +26,16 @@ QString displayText(unsigned char value) {
         return QString(oem437ToUnicode(value));
     }
     return QStringLiteral(".");
+}
+
+std::optional<unsigned char> entryByte(const QString& text, bool hex) {
+    if (hex) {
+        if (text.size() != 2 || !isHexDigit(text[0]) || !isHexDigit(text[1])) {
+            return std::nullopt;
+        }
+        return static_cast<unsigned char>(text.toUInt(nullptr, 16));
+    }
+    return text.size() == 1 ? typedByte(text[0]) : std::nullopt;
 }
 
 bool isHexDigit(QChar c) {
@@ -224,26 +233,28 @@ void EditorModel::pasteChar(const QString& text) {
     }
 }
 
+void EditorModel::store(int offset, unsigned char value, bool charColumn) {
+    history.record(offset, byte(offset), value, charColumn);
+    bytes[offset] = static_cast<char>(value);
+    changed = history.changed();
+    commitLists[static_cast<size_t>(page)].push_back(offset);
+}
+
 void EditorModel::commitHex() {
     const int covered = top() + 16 * hex.row + hex.col;
-    const bool valid = isHexDigit(hex.text[0]) && isHexDigit(hex.text[1]);
-    if (!valid) {
+    const std::optional<unsigned char> value = entryByte(hex.text, true);
+    if (!value) {
         hex.text = hexText(byte(covered));
         hex.caret = 0;
         return;
     }
-    const QString t = hex.text.toUpper();
     const int s = selected = covered; // the byte under the editor
-    const auto value = static_cast<std::uint8_t>(t.toInt(nullptr, 16));
-    history.record(s, byte(s), value, false);
-    changed = history.changed();
-    commitLists[static_cast<size_t>(page)].push_back(s);
+    store(s, *value, false);
     if (!charCellOf(s)) {
         return;
     }
     charYellow.insert(s);
     hexYellow.insert(covered);
-    bytes[covered] = static_cast<char>(value);
     if (!hexCellOf(s + 1)) {
         return;
     }
@@ -253,14 +264,7 @@ void EditorModel::commitHex() {
 
 void EditorModel::commitChar() {
     const int covered = top() + 16 * chr.row + chr.col;
-    // A character's Windows-1252 byte; one that has none is the byte from 192 on that
-    // the dump shows it for.
-    std::optional<std::uint8_t> code = unicodeToAnsi1252(chr.text[0]);
-    for (int b = 192; b <= 255 && !code; ++b) {
-        if (displayText(static_cast<unsigned char>(b)) == chr.text) {
-            code = static_cast<std::uint8_t>(b);
-        }
-    }
+    const std::optional<unsigned char> code = entryByte(chr.text, false);
     if (!code) {
         chr.text = displayText(byte(covered));
         chr.caret = 0;
@@ -270,14 +274,11 @@ void EditorModel::commitChar() {
     if (!hexCellOf(s)) {
         return;
     }
-    history.record(s, byte(s), *code, true);
-    changed = history.changed();
-    commitLists[static_cast<size_t>(page)].push_back(s);
+    store(s, *code, true);
     if (chr.row < 32 && chr.col < 16) {
         charYellow.insert(covered);
     }
     hexYellow.insert(s);
-    bytes[s] = static_cast<char>(*code);
     if (!charCellOf(s + 1)) {
         return;
     }
@@ -294,10 +295,12 @@ void EditorModel::pageKey(bool down) {
 }
 
 void EditorModel::undoRedo(bool back) {
+    steppedOffset = -1;
     if (path.isEmpty()) {
         return;
     }
     const std::optional<HistoryModel::Step> step = back ? history.undo() : history.redo();
+    steppedOffset = step ? step->offset : -1;
     if (!step) {
         return;
     }
@@ -322,34 +325,42 @@ void EditorModel::hideEditors() {
 }
 
 EditorModel::FoundAt EditorModel::find(const QByteArray& pattern, bool forward) const {
-    const auto at = [&](int i) {
-        return i >= 0 && i + pattern.size() <= bytes.size() &&
-               std::equal(pattern.begin(), pattern.end(), bytes.begin() + i);
+    const QByteArrayView all(bytes);
+    const qsizetype n = pattern.size();
+    // The first match starting in [begin, end), or the last one.
+    const auto first = [&](qsizetype begin, qsizetype end) -> int {
+        end = std::min(end, all.size() - n + 1);
+        if (begin >= end) {
+            return -1;
+        }
+        const qsizetype at = all.sliced(begin, end - begin + n - 1).indexOf(pattern);
+        return at < 0 ? -1 : static_cast<int>(begin + at);
+    };
+    const auto last = [&](qsizetype begin, qsizetype end) -> int {
+        end = std::min(end, all.size() - n + 1);
+        if (begin >= end) {
+            return -1;
+        }
+        const char* from = all.data() + begin;
+        const char* to = all.data() + end + n - 1;
+        const char* at = std::find_end(from, to, pattern.begin(), pattern.end());
+        return at == to ? -1 : static_cast<int>(at - all.data());
     };
     const int from = selectedOnPage() >= 0 ? selectedOnPage() + (forward ? 1 : 0) : top();
-    // Every offset once, in the search's order; those after going round are wrapped.
-    std::vector<std::pair<int, bool>> order;
+    // Every offset once, in the search's order; a match found after going round is
+    // wrapped.
     if (forward) {
-        for (int i = from; i < length(); ++i) {
-            order.emplace_back(i, false);
+        if (const int at = first(from, length()); at >= 0) {
+            return {at, false};
         }
-        for (int i = 0; i < from; ++i) {
-            order.emplace_back(i, true);
-        }
-    } else {
-        for (int i = from - 1; i >= 0; --i) {
-            order.emplace_back(i, false);
-        }
-        for (int i = length() - 1; i >= from; --i) {
-            order.emplace_back(i, true);
-        }
+        const int at = first(0, from);
+        return {at, at >= 0};
     }
-    for (const auto& [i, wrapped] : order) {
-        if (at(i)) {
-            return {i, wrapped};
-        }
+    if (const int at = last(0, from); at >= 0) {
+        return {at, false};
     }
-    return {};
+    const int at = last(from, length());
+    return {at, at >= 0};
 }
 
 void EditorModel::showHit(int offset) {
@@ -534,6 +545,11 @@ void EditorModel::apply(const Step& s) {
             [&](const step::ScrollTo& t) { setPage(std::clamp(t.page, 0, maxPage)); },
             [&](const step::ScrollBy& b) { pageKey(b.down); },
             [&](const step::UndoRedo& u) { undoRedo(u.back); },
+            [&](const step::Entry& e) {
+                if (const std::optional<unsigned char> v = entryByte(e.text, !e.charColumn)) {
+                    store(e.offset, *v, e.charColumn);
+                }
+            },
             [&](const step::FindBox& f) { findBox(f.typed, f.forward); },
             [&](const step::FindAgain& f) { search(f.forward); },
             [&](const step::EditorKey& k) { editorKey(k.charColumn, k.onlyWithNoEditor); },
@@ -551,6 +567,7 @@ void EditorModel::apply(const Step& s) {
 }
 
 void EditorModel::findBox(const QString& typed, bool forward) {
+    foundAt = -1;
     if (!typed.isEmpty()) {
         findText = typed;
     }
@@ -565,6 +582,7 @@ void EditorModel::findBox(const QString& typed, bool forward) {
 void EditorModel::search(bool forward) {
     const int from = selectedOnPage();
     const FoundAt hit = find(findQuery.bytes, forward);
+    foundAt = hit.offset;
     if (hit.offset < 0) {
         messages << QStringLiteral("Not found: ") + findText.trimmed();
         return;

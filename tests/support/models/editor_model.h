@@ -85,6 +85,13 @@ struct ScrollBy {
 struct UndoRedo {
     bool back = true;
 };
+// An entry completed in an editor over a byte, for a driver that follows the editors
+// itself: stored when it reads as a byte (two hex digits, or a character with a byte).
+struct Entry {
+    int offset = 0;
+    QString text;
+    bool charColumn = false;
+};
 // The Find box came and was confirmed with what is typed (nothing typed keeps the
 // entry it starts with, the query confirmed last); forward for Ctrl+F and F3.
 struct FindBox {
@@ -124,11 +131,11 @@ struct Message {
 };
 } // namespace step
 
-using Step =
-    std::variant<step::Load, step::Press, step::FocusEditor, step::Type, step::Backspace,
-                 step::Paste, step::PageKey, step::BarKey, step::ScrollTo, step::ScrollBy,
-                 step::UndoRedo, step::FindBox, step::FindAgain, step::EditorKey, step::FileEndKey,
-                 step::ArrowKey, step::Jump, step::Saved, step::KeyList, step::Message>;
+using Step = std::variant<step::Load, step::Press, step::FocusEditor, step::Type, step::Backspace,
+                          step::Paste, step::PageKey, step::BarKey, step::ScrollTo, step::ScrollBy,
+                          step::UndoRedo, step::Entry, step::FindBox, step::FindAgain,
+                          step::EditorKey, step::FileEndKey, step::ArrowKey, step::Jump,
+                          step::Saved, step::KeyList, step::Message>;
 
 // What check() reads of the world the form runs in.
 class ModelWorld {
@@ -199,6 +206,10 @@ struct EditorModel {
     // Find: the query confirmed last, as typed and as read.
     QString findText;
     ReadQuery findQuery = readQuery(QString());
+    // What the last step found or gave back: the match of the last search and the byte
+    // of the last undo or redo, -1 for none.
+    int foundAt = -1;
+    int steppedOffset = -1;
     // Outside
     std::map<QString, QByteArray> disk;
     std::set<QString> unwritable; // paths where a save fails (a folder, or no folder)
@@ -247,6 +258,8 @@ struct EditorModel {
 
 private:
     void load(const QString& file);
+    // A byte typed in: recorded, stored, listed for the page shown.
+    void store(int offset, unsigned char value, bool charColumn);
     void drawPage();
     // The hex / character cell lookups: an offset after the page tells the user.
     bool hexCellOf(int offset);
@@ -302,6 +315,9 @@ bool messageMatches(const QString& expected, const QString& shown);
 // A byte as the hex editor and as the character editor show it.
 QString hexText(unsigned char value);
 QString displayText(unsigned char value);
+// The byte a complete entry stands for: two hex digits in the hex editor, a character
+// with a byte in the character editor.
+std::optional<unsigned char> entryByte(const QString& text, bool hex);
 bool isHexDigit(QChar c);
 
 } // namespace bl::test

@@ -40,6 +40,24 @@ std::optional<unsigned char> typedByte(QChar c) {
     return std::nullopt;
 }
 
+qint32 readJumpOffset(const QString& answer) {
+    const QString digits = answer.trimmed();
+    if (digits.isEmpty()) {
+        return 0;
+    }
+    quint64 value = 0;
+    for (const QChar c : digits) {
+        if (!isHex(c)) {
+            return 0;
+        }
+        value = value * 16 + static_cast<quint64>(digit(c));
+        if (value > 0xFFFFFFFFu) {
+            return 0;
+        }
+    }
+    return static_cast<qint32>(static_cast<quint32>(value));
+}
+
 ReadQuery readQuery(const QString& text) {
     QByteArray bytes;
     qsizetype i = 0;

@@ -20,6 +20,11 @@ struct ReadQuery {
 
 ReadQuery readQuery(const QString& text);
 
+// The offset an answer to JumpTo Offset names: hex digits in either case (blanks
+// around them allowed), at most 32 bits taken as a signed number, so that FFFFFFFF is
+// -1; 0 for anything else.
+qint32 readJumpOffset(const QString& answer);
+
 // The byte a character stands for where the user types one: its Windows-1252 byte,
 // else the byte from 192 on that the dump shows it for; nothing for any other.
 std::optional<unsigned char> typedByte(QChar c);
