@@ -71,6 +71,11 @@ QString shownChar(std::uint8_t b) {
     return bl::test::displayText(b);
 }
 
+QByteArrayView viewOf(const FileBytes& b) {
+    return QByteArrayView(reinterpret_cast<const char*>(b.data()),
+                          static_cast<qsizetype>(b.size()));
+}
+
 QByteArray asBytes(const FileBytes& b) {
     return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
 }
@@ -363,7 +368,7 @@ void Driver::afterWrites(const Before& b) {
         return;
     }
     for (std::size_t i = b.writes; i < w_.files.writes.size(); ++i) {
-        EXPECT(asBytes(w_.files.writes[i].bytes) == m_.bytes,
+        EXPECT(viewOf(w_.files.writes[i].bytes) == QByteArrayView(m_.bytes),
                QStringLiteral("the file written does not hold the document"));
     }
     m_.apply(step::Saved{w_.files.writes.back().path});
@@ -509,18 +514,6 @@ void Driver::checkInvariants(const Before& b, bool final) {
                QStringLiteral("an editor opened without a file"));
         EXPECT(w_.menu.shown == b.menuShown, QStringLiteral("the menu opened without a file"));
         return;
-    }
-    for (std::int32_t p = 0; p <= layout::lastPage(length()); ++p) {
-        const QString listed = st.History.pageChanges(p);
-        if (listed.isEmpty()) {
-            continue;
-        }
-        for (const QString& item : listed.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            bool ok = false;
-            const std::int64_t o = item.toLongLong(&ok);
-            EXPECT(ok && o >= 0 && o < length(),
-                   QStringLiteral("page %1 lists \"%2\", no byte of the file").arg(p).arg(item));
-        }
     }
     EXPECT(st.SelectedOffset >= -1 && st.SelectedOffset < length(),
            QStringLiteral("selected offset %1 is no byte").arg(st.SelectedOffset));

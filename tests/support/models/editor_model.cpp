@@ -670,18 +670,33 @@ QString EditorModel::check(const ModelWorld& w, const CheckScope& scope) const {
         }
         return text;
     };
+    const std::set<int> marked = history.highlighted();
     for (int p = 0; p <= maxPage; ++p) {
         const QString listed = w.changes(p);
-        const QString expected = asText(listOf(p));
+        if (!listed.isEmpty()) {
+            for (const QString& item : listed.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                bool ok = false;
+                const qint64 o = item.toLongLong(&ok);
+                if (!ok || o < 0 || o >= length()) {
+                    return QStringLiteral("page %1 lists \"%2\", no byte of the file")
+                        .arg(p)
+                        .arg(item);
+                }
+            }
+        }
+        const QString expected = asText(history.pageList(p, marked));
         if (listed != expected) {
             return QStringLiteral("page %1 lists \"%2\", expected \"%3\"")
                 .arg(p)
                 .arg(listed, expected);
         }
+        if (history.stepped()) {
+            continue;
+        }
         // With no undo or redo since the last save or load, the lists as they always
         // were: the commits made while the page was shown.
         const QString byCommits = asText(commitLists[static_cast<size_t>(p)]);
-        if (!history.stepped() && listed != byCommits) {
+        if (listed != byCommits) {
             return QStringLiteral("page %1 lists \"%2\", its commits \"%3\"")
                 .arg(p)
                 .arg(listed, byCommits);
