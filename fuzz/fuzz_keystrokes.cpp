@@ -478,7 +478,8 @@ void Driver::checkSurface() {
             const QChar lo = w_.pic.charAt(layout::hexTextColumn(col) + 1, row);
             if (o < length()) {
                 const std::uint8_t v = byteAt(o);
-                EXPECT(QString(hi) + lo == twoDigits(v),
+                static const char* digits = "0123456789ABCDEF";
+                EXPECT(hi == QLatin1Char(digits[v >> 4]) && lo == QLatin1Char(digits[v & 15]),
                        QStringLiteral("offset %1 holds %2 but the screen shows \"%3%4\"")
                            .arg(o)
                            .arg(twoDigits(v))

@@ -18,7 +18,9 @@ template <class... F> Each(F...) -> Each<F...>;
 } // namespace
 
 QString hexText(unsigned char value) {
-    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+    static const char* digits = "0123456789ABCDEF";
+    const QChar pair[2] = {QLatin1Char(digits[value >> 4]), QLatin1Char(digits[value & 15])};
+    return QString(pair, 2);
 }
 
 QString displayText(unsigned char value) {
