@@ -223,10 +223,10 @@ private:
 float Driver::pickX() {
     switch (in_.ConsumeIntegralInRange(0, 5)) {
     case 0: // on or near a hex cell
-        return static_cast<float>(54 + 18 * in_.ConsumeIntegralInRange(-1, 16)) +
+        return static_cast<float>(layout::hexLeft(in_.ConsumeIntegralInRange(-1, 16))) +
                in_.ConsumeFloatingPointInRange(-9.5f, 17.5f);
     case 1: // on or near a character cell, past the column too
-        return static_cast<float>(360 + 6 * in_.ConsumeIntegralInRange(-2, 40)) +
+        return static_cast<float>(layout::charLeft(in_.ConsumeIntegralInRange(-2, 40))) +
                in_.ConsumeFloatingPointInRange(-3.5f, 5.5f);
     case 2: // cell edges, where the rounding decides
         return static_cast<float>(in_.ConsumeIntegralInRange(0, 460)) + 0.5f;
@@ -242,7 +242,7 @@ float Driver::pickX() {
 float Driver::pickY() {
     switch (in_.ConsumeIntegralInRange(0, 4)) {
     case 0:
-        return static_cast<float>(9 * in_.ConsumeIntegralInRange(-2, 34)) +
+        return static_cast<float>(layout::rowTop(in_.ConsumeIntegralInRange(-2, 34))) +
                in_.ConsumeFloatingPointInRange(-1.0f, 8.9f);
     case 1:
         return static_cast<float>(in_.ConsumeIntegralInRange(0, 300)) + 0.5f;

@@ -30,6 +30,7 @@ using bl::test::Focus;
 using bl::test::FormFixture;
 using bl::test::UserStep;
 namespace step = bl::test::step;
+namespace layout = bl::test::layout;
 
 namespace {
 
@@ -202,7 +203,6 @@ public:
         return std::nullopt;
     }
     QString looks(int d) const override {
-        namespace layout = bl::test::layout;
         const int row = d / layout::kRowBytes;
         const int col = d % layout::kRowBytes;
         return QStringLiteral("%1/%2")
@@ -364,16 +364,17 @@ void Scenario::click() {
     }
     double x = 0;
     if (where < 5) {
-        x = 54 + 18 * col + 1 + pick(14);
+        x = layout::hexLeft(col) + 1 + pick(14);
     } else if (where < 9) {
         column = 1;
         col = chance(5) ? 16 : col;
-        x = 360 + 6 * col + 3;
+        x = layout::charLeft(col) + 3;
     } else {
         column = -1;
         x = chance(50) ? 2 + pick(48) : 343 + pick(14);
     }
-    const double y = row == 32 ? 288.5 : 9 * row + 2 + pick(5);
+    const double y = row == layout::kRows ? layout::rowTop(layout::kRows) + 0.5
+                                          : layout::rowTop(row) + 2 + pick(5);
     const int b = pick(10);
     const Qt::MouseButton button = b < 8   ? Qt::LeftButton
                                    : b < 9 ? Qt::RightButton
