@@ -4,21 +4,18 @@
 // keys, page keys, Alt and undo keys, keys with no editor shown, the scroll bar, the
 // popup menu's commands, Find (Ctrl+F, F3, Shift+F3 through the window), drops and
 // closing.
-// After every action the state is checked against a small model of what the editor
-// promises (the document only changes by a completed entry, to the value typed, or
-// by undo and redo, to the value the history gives back, and the change lists and
-// FileChanged follow the history; the hex column on screen shows the bytes; the
-// editors sit on their cells;
-// the keyboard focus is on a control that is shown, and an editor that hides hands
-// it to the scroll bar; the scroll range stays that of the file), and any violation
-// aborts with its story.
-#include "code_pages.h"
-#include "dump_text.h"
+// After every action the state is checked against the editor model the random
+// scenarios keep too (tests/support/models): the document only changes by a
+// completed entry, to the value typed, or by undo and redo, to the value the history
+// gives back; the change lists and FileChanged follow the history; the page shown is
+// the one due; Find shows the match the model finds. The model leaves the editors and
+// the selection to this driver, which holds them to the model's layout: the hex column
+// on screen shows the bytes; the editors sit on their cells; the keyboard focus is on a
+// control that is shown, and an editor that hides hands it to the scroll bar. Any
+// violation aborts with its story.
+#include "editor_model.h"
 #include "fake_world.h"
-#include "find_query.h"
 #include "frm_byteloom.h"
-#include "hex_text.h"
-#include "history_model.h"
 #include "scripted_dialogs.h"
 
 #include <QString>
@@ -36,6 +33,10 @@ namespace {
 
 using namespace bl;
 using namespace bl::fakes;
+namespace layout = bl::test::layout;
+using bl::test::EditorModel;
+using layout::Cell;
+namespace step = bl::test::step;
 
 const QString kDir = QStringLiteral("/data/");
 const QString kDocument = kDir + QStringLiteral("document.bin");
@@ -64,98 +65,27 @@ QStringList g_story; // what was done so far, printed with a violation
     } while (false)
 
 QString twoDigits(std::uint8_t b) {
-    static const char* digits = "0123456789ABCDEF";
-    const QChar pair[2] = {QChar(digits[b >> 4]), QChar(digits[b & 15])};
-    return QString(pair, 2);
+    return bl::test::hexText(b);
 }
-
 QString shownChar(std::uint8_t b) {
-    if (b > 32 && b < 127) {
-        return QString(QChar(static_cast<char16_t>(b)));
-    }
-    return QString(b > 191 ? oem437ToUnicode(b) : QChar(u'.'));
+    return bl::test::displayText(b);
 }
 
-bool isHexDigit(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f');
+QByteArrayView viewOf(const FileBytes& b) {
+    return QByteArrayView(reinterpret_cast<const char*>(b.data()),
+                          static_cast<qsizetype>(b.size()));
 }
 
-int hexValue(QChar c) {
-    const char16_t u = c.unicode();
-    return u <= u'9' ? u - u'0' : (u | 0x20) - u'a' + 10;
+QByteArray asBytes(const FileBytes& b) {
+    return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
 }
-
-std::int32_t lastPage(std::int64_t length) {
-    return static_cast<std::int32_t>((length + kPageSize - 1) / kPageSize) - 1;
-}
-
-// A whole number held in a double, or nothing.
-std::optional<std::int64_t> whole(double v) {
-    if (!std::isfinite(v) || v != std::floor(v) || std::fabs(v) > 1e15) {
-        return std::nullopt;
-    }
-    return static_cast<std::int64_t>(v);
-}
-
-// Where an open editor sits: its cell's row and column on the page shown.
-struct Cell {
-    std::int64_t row = 0;
-    std::int64_t col = 0;
-};
 
 std::optional<Cell> hexCellOf(const FakeTextBox& box) {
-    const auto left = whole(box.left());
-    const auto top = whole(box.top());
-    if (!left || !top || (*left - 54) % 18 != 0 || (*top - 1) % 9 != 0) {
-        return std::nullopt;
-    }
-    return Cell{(*top - 1) / 9, (*left - 54) / 18};
+    return layout::hexCellAt(box.left(), box.top());
 }
-
 std::optional<Cell> charCellOf(const FakeTextBox& box) {
-    const auto left = whole(box.left());
-    const auto top = whole(box.top());
-    if (!left || !top || *left < 360 || (*left - 360) % 6 != 0 || (*top - 1) % 9 != 0) {
-        return std::nullopt;
-    }
-    return Cell{(*top - 1) / 9, (*left - 360) / 6};
+    return layout::charCellAt(box.left(), box.top());
 }
-
-// What the editor promises, kept alongside the form.
-struct Model {
-    bool loaded = false;
-    QString path;
-    FileBytes bytes;
-    bl::test::HistoryModel history;
-    bool changed = false;
-
-    void load(const QString& p, const FileBytes& b) {
-        loaded = true;
-        path = p;
-        bytes = b;
-        history.load();
-        changed = false;
-    }
-    void commit(std::int64_t offset, std::uint8_t value, bool charColumn) {
-        auto& byte = bytes[static_cast<std::size_t>(offset)];
-        history.record(static_cast<int>(offset), byte, value, charColumn);
-        byte = value;
-        changed = history.changed();
-    }
-    void saved() {
-        history.save();
-        changed = false;
-    }
-    // A page's change list as the form writes it ("5,17,5,").
-    QString list(std::int32_t page) const {
-        QString text;
-        for (const int offset : history.pageList(page)) {
-            text += QString::number(offset) + QLatin1Char(',');
-        }
-        return text;
-    }
-};
 
 using World = FakeWorld;
 
@@ -198,7 +128,6 @@ private:
     void undoRedo(int key, int shift, int character, bool back);
     void find();
     void findKey(int key, int shift, const QString& typed);
-    std::optional<std::int64_t> expectedHit(bool forward) const;
     void checkOverwrite(const FakeTextBox& box, bool hex, int code, const QString& before,
                         int caret, bool edited);
     void navigate();
@@ -222,7 +151,6 @@ private:
     void afterWrites(const Before& b);
     void afterLoadAttempt(const Before& b, const QString& path);
     void checkInvariants(const Before& b, bool final = false);
-    void checkBytes(bool all);
     void checkSurface();
     void checkEditor(const FakeTextBox& box, bool hex, bool moved);
     void checkFocus(const Before& b);
@@ -238,8 +166,9 @@ private:
         }
     }
 
-    std::int64_t length() const { return static_cast<std::int64_t>(m_.bytes.size()); }
-    std::int64_t pageTop() const { return std::int64_t{kPageSize} * w_.scroll.value(); }
+    std::int64_t length() const { return m_.length(); }
+    std::int64_t pageTop() const { return std::int64_t{layout::kPageBytes} * w_.scroll.value(); }
+    std::uint8_t byteAt(std::int64_t offset) const { return m_.byte(static_cast<int>(offset)); }
     FakeTextBox* focused() {
         return w_.focus.focused == &w_.txtEdit  ? &w_.txtEdit
                : w_.focus.focused == &w_.txtChr ? &w_.txtChr
@@ -248,9 +177,45 @@ private:
 
     FuzzedDataProvider& in_;
     World w_;
-    Model m_;
-    QString findText_;                                // the Find box's text confirmed last
-    FindQuery findQuery_ = parseFindQuery(QString()); // what it asks for
+    EditorModel m_;
+};
+
+// The in-memory controls as the model reads them. The editors, the selection, the
+// focus and the messages are this driver's to check (the model does not follow them
+// here), so check() is asked about the document, the change lists and the page only.
+class FakeModelWorld : public bl::test::ModelWorld {
+public:
+    explicit FakeModelWorld(const World& w) : w_(w) {}
+
+    QString loadedFile() const override { return w_.form.state().LoadedFile; }
+    QByteArray bytes() const override {
+        const FileBytes& b = w_.form.state().FileBytes;
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(b.data()),
+                                       static_cast<qsizetype>(b.size()));
+    }
+    bool fileChanged() const override { return w_.form.state().FileChanged; }
+    int selected() const override { return w_.form.state().SelectedOffset; }
+    int page() const override { return w_.scroll.value(); }
+    int lastPage() const override { return w_.scroll.maximum(); }
+    QString changes(int page) const override { return w_.form.state().History.pageChanges(page); }
+    Editor hexEditor() const override { return editor(w_.txtEdit); }
+    Editor charEditor() const override { return editor(w_.txtChr); }
+    std::optional<bl::test::Focus> focus() const override { return std::nullopt; }
+    QString focusName() const override { return QString(); }
+    QStringList messages() const override { return {}; }
+    QByteArray fileOnDisk(const QString& path) const override {
+        const auto it = w_.files.content.find(path);
+        return it == w_.files.content.end() ? QByteArray() : asBytes(it->second);
+    }
+    std::optional<bool> highlighted(int, bool) const override { return std::nullopt; }
+    QString looks(int) const override { return QString(); }
+
+private:
+    static Editor editor(const FakeTextBox& box) {
+        return Editor{box.isVisible(), box.left(), box.top(), box.text(), box.selectionEnd()};
+    }
+
+    const World& w_;
 };
 
 // ---- decoding ----
@@ -258,10 +223,10 @@ private:
 float Driver::pickX() {
     switch (in_.ConsumeIntegralInRange(0, 5)) {
     case 0: // on or near a hex cell
-        return static_cast<float>(54 + 18 * in_.ConsumeIntegralInRange(-1, 16)) +
+        return static_cast<float>(layout::hexLeft(in_.ConsumeIntegralInRange(-1, 16))) +
                in_.ConsumeFloatingPointInRange(-9.5f, 17.5f);
     case 1: // on or near a character cell, past the column too
-        return static_cast<float>(360 + 6 * in_.ConsumeIntegralInRange(-2, 40)) +
+        return static_cast<float>(layout::charLeft(in_.ConsumeIntegralInRange(-2, 40))) +
                in_.ConsumeFloatingPointInRange(-3.5f, 5.5f);
     case 2: // cell edges, where the rounding decides
         return static_cast<float>(in_.ConsumeIntegralInRange(0, 460)) + 0.5f;
@@ -277,7 +242,7 @@ float Driver::pickX() {
 float Driver::pickY() {
     switch (in_.ConsumeIntegralInRange(0, 4)) {
     case 0:
-        return static_cast<float>(9 * in_.ConsumeIntegralInRange(-2, 34)) +
+        return static_cast<float>(layout::rowTop(in_.ConsumeIntegralInRange(-2, 34))) +
                in_.ConsumeFloatingPointInRange(-1.0f, 8.9f);
     case 1:
         return static_cast<float>(in_.ConsumeIntegralInRange(0, 300)) + 0.5f;
@@ -325,7 +290,7 @@ QString Driver::pickPath() {
     case 4:
         return kTooLarge;
     default:
-        return m_.loaded ? m_.path : kDocument;
+        return m_.loaded() ? m_.path : kDocument;
     }
 }
 
@@ -389,12 +354,8 @@ void Driver::afterPageChange(const Before& b, int newValue) {
     EXPECT(w_.pic.clears() > b.clears, QStringLiteral("a new page was not drawn"));
     EXPECT(!w_.txtEdit.isVisible() && !w_.txtChr.isVisible(),
            QStringLiteral("an editor stayed open over a new page"));
-    const QString list = m_.list(newValue);
-    std::int32_t selected = b.selected;
-    if (!list.isEmpty()) {
-        const QStringList items = list.split(QLatin1Char(','), Qt::SkipEmptyParts);
-        selected = items.back().toInt();
-    }
+    const std::vector<int> list = m_.listOf(newValue);
+    const std::int32_t selected = list.empty() ? b.selected : list.back();
     EXPECT(st.SelectedOffset == selected,
            QStringLiteral("selected %1 after the page change, %2 due")
                .arg(st.SelectedOffset)
@@ -407,10 +368,10 @@ void Driver::afterWrites(const Before& b) {
         return;
     }
     for (std::size_t i = b.writes; i < w_.files.writes.size(); ++i) {
-        EXPECT(w_.files.writes[i].bytes == m_.bytes,
+        EXPECT(viewOf(w_.files.writes[i].bytes) == QByteArrayView(m_.bytes),
                QStringLiteral("the file written does not hold the document"));
     }
-    m_.saved();
+    m_.apply(step::Saved{w_.files.writes.back().path});
 }
 
 void Driver::afterLoadAttempt(const Before& b, const QString& path) {
@@ -422,7 +383,8 @@ void Driver::afterLoadAttempt(const Before& b, const QString& path) {
                QStringLiteral("a file that cannot be read was not refused with a message"));
         return;
     }
-    m_.load(path, it->second);
+    m_.disk[path] = asBytes(it->second);
+    m_.apply(step::Load{path});
     const FormState& st = w_.form.state();
     EXPECT(st.LoadedFile == path, QStringLiteral("the file loaded is not the one dropped"));
     EXPECT(st.SelectedOffset == -1, QStringLiteral("a selection survived loading"));
@@ -458,7 +420,7 @@ void Driver::checkEditor(const FakeTextBox& box, bool hex, bool moved) {
         covered >= 0 && covered < length(),
         QStringLiteral("%1 covers %2, no byte of the file").arg(QLatin1String(name)).arg(covered));
     if (moved && box.hasFocus()) {
-        const std::uint8_t b = m_.bytes[static_cast<std::size_t>(covered)];
+        const std::uint8_t b = byteAt(covered);
         EXPECT(box.text() == (hex ? twoDigits(b) : shownChar(b)) &&
                    box.selectionEnd() == openedCaret_,
                QStringLiteral("%1 opened on %2 shows \"%3\" (caret %4)")
@@ -496,27 +458,27 @@ void Driver::checkSurface() {
     EXPECT(w_.pic.offGrid().isEmpty(),
            QStringLiteral("the dump was painted off its grid: ") + w_.pic.offGrid());
     const std::int64_t top = pageTop();
-    for (int row = 0; row < 32; ++row) {
-        const std::int64_t first = top + 16 * row;
+    for (int row = 0; row < layout::kRows; ++row) {
+        const std::int64_t first = top + layout::kRowBytes * row;
         if (first < length()) {
-            char off[7];
-            for (int k = 0; k < 6; ++k) {
-                off[k] = "0123456789ABCDEF"[(first >> (4 * (5 - k))) & 15];
+            char off[layout::kOffsetDigits + 1];
+            for (int k = 0; k < layout::kOffsetDigits; ++k) {
+                off[k] = "0123456789ABCDEF"[(first >> (4 * (layout::kOffsetDigits - 1 - k))) & 15];
             }
-            off[6] = 0;
-            for (int k = 0; k < 6; ++k) {
+            off[layout::kOffsetDigits] = 0;
+            for (int k = 0; k < layout::kOffsetDigits; ++k) {
                 EXPECT(
                     w_.pic.charAt(k, row) == QLatin1Char(off[k]),
                     QStringLiteral("row %1 is not labelled %2").arg(row).arg(QLatin1String(off)));
             }
         }
-        for (int col = 0; col < 16; ++col) {
+        for (int col = 0; col < layout::kRowBytes; ++col) {
             const std::int64_t o = first + col;
-            const QChar hi = w_.pic.charAt(9 + 3 * col, row);
-            const QChar lo = w_.pic.charAt(10 + 3 * col, row);
+            const QChar hi = w_.pic.charAt(layout::hexTextColumn(col), row);
+            const QChar lo = w_.pic.charAt(layout::hexTextColumn(col) + 1, row);
             if (o < length()) {
+                const std::uint8_t v = byteAt(o);
                 static const char* digits = "0123456789ABCDEF";
-                const std::uint8_t v = m_.bytes[static_cast<std::size_t>(o)];
                 EXPECT(hi == QLatin1Char(digits[v >> 4]) && lo == QLatin1Char(digits[v & 15]),
                        QStringLiteral("offset %1 holds %2 but the screen shows \"%3%4\"")
                            .arg(o)
@@ -524,76 +486,44 @@ void Driver::checkSurface() {
                            .arg(hi)
                            .arg(lo));
             } else {
-                EXPECT(!isHexDigit(hi) && !isHexDigit(lo),
+                EXPECT(!bl::test::isHexDigit(hi) && !bl::test::isHexDigit(lo),
                        QStringLiteral("hex digits shown for offset %1, past the end").arg(o));
             }
         }
     }
 }
 
-// Every byte is compared after every action in files up to 64 KiB; in larger ones
-// the pages next to the one shown, and all of it at the end of a run.
-void Driver::checkBytes(bool all) {
-    const FileBytes& now = w_.form.state().FileBytes;
-    std::size_t from = 0;
-    std::size_t to = now.size();
-    if (!all && now.size() > 65536) {
-        from = static_cast<std::size_t>(std::max<std::int64_t>(pageTop() - kPageSize, 0));
-        to = std::min(now.size(), static_cast<std::size_t>(pageTop() + 2 * kPageSize));
-    }
-    if (std::memcmp(now.data() + from, m_.bytes.data() + from, to - from) == 0) {
-        return;
-    }
-    std::size_t i = from;
-    while (now[i] == m_.bytes[i]) {
-        ++i;
-    }
-    fail(QStringLiteral("offset %1 holds %2, %3 due").arg(i).arg(now[i]).arg(m_.bytes[i]));
-}
-
 void Driver::checkInvariants(const Before& b, bool final) {
     const FormState& st = w_.form.state();
     for (std::size_t i = b.shown; i < w_.dialogs.calls().size(); ++i) {
         const ScriptedDialogs::Call& s = w_.dialogs.calls()[i];
-        EXPECT(s.text != kMsgOnePageTooFar && s.text != kMsgHexdumpMisuse,
+        EXPECT(s.text != bl::test::kOnePageTooFar && s.text != bl::test::kNotOnBoundary,
                QStringLiteral("the form drew a page wrongly: ") + s.text);
     }
-    if (!m_.loaded) {
+    // The document, its history and the page against the model. Every byte is compared
+    // after every action in files up to 64 KiB; in larger ones the pages next to the one
+    // shown, and all of it at the end of a run.
+    bl::test::CheckScope scope;
+    scope.screen = false;
+    scope.messages = false;
+    scope.allBytes = final || m_.length() <= 65536;
+    const QString differs = m_.check(FakeModelWorld(w_), scope);
+    EXPECT(differs.isEmpty(), differs);
+    if (!m_.loaded()) {
         EXPECT(st.LoadedFile.isEmpty(), QStringLiteral("a file appeared without a load"));
         EXPECT(!w_.txtEdit.isVisible() && !w_.txtChr.isVisible(),
                QStringLiteral("an editor opened without a file"));
         EXPECT(w_.menu.shown == b.menuShown, QStringLiteral("the menu opened without a file"));
         return;
     }
-    EXPECT(st.FileBytes.size() == m_.bytes.size(),
-           QStringLiteral("the document's length changed from %1 to %2")
-               .arg(m_.bytes.size())
-               .arg(st.FileBytes.size()));
-    checkBytes(final);
-    EXPECT(st.FileChanged == m_.changed,
-           QStringLiteral("FileChanged is %1, %2 due").arg(st.FileChanged).arg(m_.changed));
-    for (std::int32_t p = 0; p <= lastPage(length()); ++p) {
-        const QString listed = st.History.pageChanges(p);
-        EXPECT(listed == m_.list(p),
-               QStringLiteral("page %1 lists \"%2\", \"%3\" due").arg(p).arg(listed, m_.list(p)));
-        if (listed.isEmpty()) {
-            continue;
-        }
-        for (const QString& item : listed.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            bool ok = false;
-            const std::int64_t o = item.toLongLong(&ok);
-            EXPECT(ok && o >= 0 && o < length(),
-                   QStringLiteral("page %1 lists \"%2\", no byte of the file").arg(p).arg(item));
-        }
-    }
     EXPECT(st.SelectedOffset >= -1 && st.SelectedOffset < length(),
            QStringLiteral("selected offset %1 is no byte").arg(st.SelectedOffset));
     EXPECT(w_.scroll.value() >= 0 && w_.scroll.value() <= w_.scroll.maximum(),
            QStringLiteral("scroll value outside its range"));
-    EXPECT(w_.scroll.maximum() == lastPage(length()),
+    EXPECT(w_.scroll.maximum() == layout::lastPage(length()),
            QStringLiteral("the scroll range ends at %1 for a file of %2 pages (a page failed?)")
                .arg(w_.scroll.maximum())
-               .arg(lastPage(length()) + 1));
+               .arg(layout::lastPage(length()) + 1));
     checkEditor(w_.txtEdit, true, w_.txtEdit.moves() != b.editMoves);
     checkEditor(w_.txtChr, false, w_.txtChr.moves() != b.chrMoves);
     checkFocus(b);
@@ -631,12 +561,12 @@ void Driver::click() {
                           .arg(static_cast<double>(y), 0, 'g', 9));
     const Before b = snapshot();
     guarded("a click", [&] { w_.pic.mouseDown(button, shift, x, y); });
-    if (!m_.loaded) {
+    if (!m_.loaded()) {
         w_.menu.answers.clear();
         return;
     }
     for (std::size_t i = b.shown; i < w_.dialogs.calls().size(); ++i) {
-        EXPECT(w_.dialogs.calls()[i].text == kMsgSelOffPage,
+        EXPECT(w_.dialogs.calls()[i].text == bl::test::kSelOffPage,
                QStringLiteral("a click said: ") + w_.dialogs.calls()[i].text);
     }
     if (button != kLeftButton) {
@@ -653,8 +583,8 @@ void Driver::click() {
         const bool chrOpened = w_.txtChr.moves() != b.chrMoves;
         EXPECT((!w_.txtEdit.isVisible() || editOpened) && (!w_.txtChr.isVisible() || chrOpened),
                QStringLiteral("a plain click left the old editor open"));
-        if (b.selected > pageTop() + kPageSize - 1) {
-            EXPECT(messages(b, kMsgSelOffPage) >= 1,
+        if (b.selected > pageTop() + layout::kPageBytes - 1) {
+            EXPECT(messages(b, bl::test::kSelOffPage) >= 1,
                    QStringLiteral("the selection after the page was repainted silently"));
         }
     }
@@ -699,41 +629,32 @@ void Driver::typeOrPaste(int kind) {
     });
 
     for (std::size_t i = b.shown; i < w_.dialogs.calls().size(); ++i) {
-        EXPECT(w_.dialogs.calls()[i].text == kMsgSelOffPage,
+        EXPECT(w_.dialogs.calls()[i].text == bl::test::kSelOffPage,
                QStringLiteral("typing said: ") + w_.dialogs.calls()[i].text);
     }
     if (kind == 0) {
         checkOverwrite(*box, hex, code, textBefore, caretBefore, box->userEdits() != edits);
     }
     if (box->userEdits() == edits) {
-        EXPECT(messages(b, kMsgSelOffPage) == 0, QStringLiteral("a refused key said something"));
+        EXPECT(messages(b, bl::test::kSelOffPage) == 0,
+               QStringLiteral("a refused key said something"));
         return;
     }
     const FakeTextBox::UserEdit& e = box->lastUserEdit();
     if (e.selectionEnd != (hex ? 2 : 1)) {
-        EXPECT(messages(b, kMsgSelOffPage) == 0,
+        EXPECT(messages(b, bl::test::kSelOffPage) == 0,
                QStringLiteral("an entry half typed said something"));
         return; // not complete yet: nothing happens
     }
-    std::optional<std::uint8_t> value;
-    if (hex && e.text.size() == 2 && isHexDigit(e.text[0]) && isHexDigit(e.text[1])) {
-        value = static_cast<std::uint8_t>(hexValue(e.text[0]) * 16 + hexValue(e.text[1]));
-    } else if (!hex && e.text.size() == 1) {
-        // Its Windows-1252 byte; a character without one stands for the byte from 192
-        // on that the dump shows it for.
-        value = unicodeToAnsi1252(e.text[0]);
-        for (int v = 192; v <= 255 && !value; ++v) {
-            if (shownChar(static_cast<std::uint8_t>(v)) == e.text) {
-                value = static_cast<std::uint8_t>(v);
-            }
-        }
-    }
+    // Two hex digits; a character's Windows-1252 byte, or for a character without one
+    // the byte from 192 on that the dump shows it for.
+    const std::optional<std::uint8_t> value = bl::test::entryByte(e.text, hex);
     if (!value) {
         // Not a byte: nothing is stored and the editor shows the byte again.
-        EXPECT(messages(b, kMsgSelOffPage) == 0,
+        EXPECT(messages(b, bl::test::kSelOffPage) == 0,
                QStringLiteral("an unreadable entry said something"));
         if (cell->row >= 0) {
-            const std::uint8_t now = m_.bytes[static_cast<std::size_t>(covered)];
+            const std::uint8_t now = byteAt(covered);
             EXPECT(box->text() == (hex ? twoDigits(now) : shownChar(now)) &&
                        box->selectionEnd() == 0,
                    QStringLiteral("after \"%1\" the editor shows \"%2\", not the byte's value")
@@ -744,39 +665,39 @@ void Driver::typeOrPaste(int kind) {
 
     // A complete entry is for the byte under the editor.
     const std::int64_t sel = covered;
-    const std::int64_t pageEnd = top + kPageSize - 1;
+    const std::int64_t pageEnd = top + layout::kPageBytes - 1;
     if (sel < top || sel > pageEnd) {
         // A character editor opened past the page's cells (row 32, or column 16 of the
         // last row): its byte has no hex cell on this page, so nothing is stored or
         // listed and the document does not count as changed.
         EXPECT(!hex, QStringLiteral("a hex editor off the page shown"));
-        EXPECT(messages(b, kMsgSelOffPage) == (sel > pageEnd ? 1u : 0u),
+        EXPECT(messages(b, bl::test::kSelOffPage) == (sel > pageEnd ? 1u : 0u),
                QStringLiteral("wrong messages for an entry on a byte off the page"));
         return;
     }
-    m_.commit(sel, *value, !hex);
+    m_.apply(step::Entry{static_cast<int>(sel), e.text, !hex});
 
     const std::int64_t next = sel + 1;
     const FormState& st = w_.form.state();
     if (next > pageEnd) {
-        EXPECT(messages(b, kMsgSelOffPage) == 1,
+        EXPECT(messages(b, bl::test::kSelOffPage) == 1,
                QStringLiteral("an entry on the page's last byte did not say so once"));
         EXPECT(box->isVisible() && box->left() == left && box->top() == boxTop &&
                    box->text() == e.text && st.SelectedOffset == sel,
                QStringLiteral("the editor did not stay on the page's last byte"));
         return;
     }
-    EXPECT(messages(b, kMsgSelOffPage) == 0, QStringLiteral("moving on said something"));
+    EXPECT(messages(b, bl::test::kSelOffPage) == 0, QStringLiteral("moving on said something"));
     if (next >= length()) {
         EXPECT(!w_.txtEdit.isVisible() && !w_.txtChr.isVisible() && st.SelectedOffset == -1,
                QStringLiteral("after the file's last byte an editor or a selection stayed"));
         return;
     }
     const std::int64_t d = next - top;
-    const double wantLeft =
-        hex ? 54.0 + 18.0 * static_cast<double>(d % 16) : 360.0 + 6.0 * static_cast<double>(d % 16);
-    const double wantTop = 9.0 * static_cast<double>(d / 16) + 1.0;
-    const std::uint8_t nb = m_.bytes[static_cast<std::size_t>(next)];
+    const int nextCol = static_cast<int>(d % layout::kRowBytes);
+    const double wantLeft = hex ? layout::hexLeft(nextCol) : layout::charLeft(nextCol);
+    const double wantTop = layout::editorTop(static_cast<int>(d / layout::kRowBytes));
+    const std::uint8_t nb = byteAt(next);
     EXPECT(box->isVisible() && box->hasFocus() && box->left() == wantLeft &&
                box->top() == wantTop && box->text() == (hex ? twoDigits(nb) : shownChar(nb)) &&
                box->selectionEnd() == 0 && st.SelectedOffset == next,
@@ -830,7 +751,7 @@ void Driver::checkOverwrite(const FakeTextBox& box, bool hex, int code, const QS
 // scroll bar or the window types nothing, and neither does a key that reaches a
 // hidden editor.
 void Driver::typeWithoutEditor(int kind, int code, const QString& text) {
-    if (!m_.loaded) {
+    if (!m_.loaded()) {
         return;
     }
     FakeTextBox& box = in_.ConsumeBool() ? w_.txtEdit : w_.txtChr;
@@ -872,8 +793,7 @@ void Driver::modifiedKey() {
     const int key = kKeys[in_.ConsumeIntegralInRange<std::size_t>(0, std::size(kKeys) - 1)];
     const int shift = kShifts[in_.ConsumeIntegralInRange<std::size_t>(0, std::size(kShifts) - 1)];
     // Ctrl+F is the window's: the toolkit hands it to the window, not the editor.
-    if (const FormCommandRow* row = rowOfKey(FrmByteloom::commands(), KeyChord{key, shift});
-        row && row->command == FormCommand::Find) {
+    if (key == 'F' && shift == kCtrlMask) {
         find();
         return;
     }
@@ -906,13 +826,10 @@ void Driver::modifiedKey() {
     guarded("a key with modifiers", [&] { box->press(key, shift, character); });
     EXPECT(box->userEdits() == edits && box->text() == text,
            QStringLiteral("key %1 with shift %2 typed into the editor").arg(key).arg(shift));
-    int due = b.value;
-    if (box == &w_.txtEdit && key == kKeyPageUp && b.value > 0) {
-        due = b.value - 1;
-    } else if (box == &w_.txtEdit && key == kKeyPageDown && b.value != b.maximum) {
-        due = b.value + 1;
+    if (box == &w_.txtEdit && (key == kKeyPageUp || key == kKeyPageDown)) {
+        m_.apply(step::ScrollBy{key == kKeyPageDown});
     }
-    afterPageChange(b, due);
+    afterPageChange(b, m_.page);
 }
 
 // Undo or redo as the window takes the key: with a step, its byte gets its value, its
@@ -930,30 +847,30 @@ void Driver::undoRedo(int key, int shift, int character, bool back) {
         pressKey(w_.window, w_.focus, {&w_.txtEdit, &w_.txtChr}, key, shift, character);
     });
     EXPECT(w_.dialogs.calls().size() == b.shown, QStringLiteral("undo or redo said something"));
-    const std::optional<bl::test::HistoryModel::Step> step =
-        back ? m_.history.undo() : m_.history.redo();
-    if (!step) {
+    m_.apply(step::UndoRedo{back});
+    const int offset = m_.steppedOffset;
+    if (offset < 0) {
         afterPageChange(b, b.value);
         EXPECT(w_.txtEdit.text() == hexText && w_.txtChr.text() == chrText,
                QStringLiteral("an undo or redo with nothing to do changed an editor"));
         return;
     }
-    m_.bytes[static_cast<std::size_t>(step->offset)] = step->value;
-    m_.changed = m_.history.changed();
-    const int page = step->offset / kPageSize;
-    const int d = step->offset - page * kPageSize;
-    EXPECT(w_.scroll.value() == page && w_.pic.clears() > b.clears,
-           QStringLiteral("the page of offset %1 was not drawn").arg(step->offset));
-    FakeTextBox& box = step->charColumn ? w_.txtChr : w_.txtEdit;
-    const FakeTextBox& other = step->charColumn ? w_.txtEdit : w_.txtChr;
-    const double left = step->charColumn ? 360.0 + 6 * (d % 16) : 54.0 + 18 * (d % 16);
-    const QString text = step->charColumn ? shownChar(step->value) : twoDigits(step->value);
-    EXPECT(box.isVisible() && box.hasFocus() && !other.isVisible() && box.left() == left &&
-               box.top() == 9.0 * (d / 16) + 1 && box.text() == text && box.selectionEnd() == 0 &&
-               w_.form.state().SelectedOffset == step->offset,
+    // The model shows the step as the form must: the byte's page drawn, the editor of
+    // the column it was typed in open on it with its new value.
+    EXPECT(w_.scroll.value() == m_.page && w_.pic.clears() > b.clears,
+           QStringLiteral("the page of offset %1 was not drawn").arg(offset));
+    const bool charColumn = m_.chr.visible;
+    const bl::test::EditorBox& due = charColumn ? m_.chr : m_.hex;
+    FakeTextBox& box = charColumn ? w_.txtChr : w_.txtEdit;
+    const FakeTextBox& other = charColumn ? w_.txtEdit : w_.txtChr;
+    const double left = charColumn ? layout::charLeft(due.col) : layout::hexLeft(due.col);
+    EXPECT(due.visible && box.isVisible() && box.hasFocus() && !other.isVisible() &&
+               box.left() == left && box.top() == layout::editorTop(due.row) &&
+               box.text() == due.text && box.selectionEnd() == due.caret &&
+               w_.form.state().SelectedOffset == m_.selected,
            QStringLiteral("after the %1 of offset %2 the editor shows \"%3\" at (%4, %5)")
                .arg(QLatin1String(back ? "undo" : "redo"))
-               .arg(step->offset)
+               .arg(offset)
                .arg(box.text())
                .arg(box.left())
                .arg(box.top()));
@@ -966,7 +883,7 @@ void Driver::undoRedo(int key, int shift, int character, bool back) {
 // refused input and Cancel move nothing.
 void Driver::find() {
     QString typed;
-    switch (m_.loaded ? in_.ConsumeIntegralInRange(0, 3) : 2) {
+    switch (m_.loaded() ? in_.ConsumeIntegralInRange(0, 3) : 2) {
     case 0:
     case 1: {
         const auto at = in_.ConsumeIntegralInRange<std::int64_t>(0, length() - 1);
@@ -974,7 +891,7 @@ void Driver::find() {
         const bool quoted = in_.ConsumeBool();
         typed = quoted ? QStringLiteral("\"") : QString();
         for (std::int64_t i = at; i < std::min(length(), at + n); ++i) {
-            const std::uint8_t b = m_.bytes[static_cast<std::size_t>(i)];
+            const std::uint8_t b = byteAt(i);
             typed += quoted ? (b >= 0x20 && b < 0x7F ? QString(QChar(b)) : shownChar(b))
                             : twoDigits(b) + QLatin1Char(' ');
         }
@@ -1007,14 +924,21 @@ void Driver::findKey(int key, int shift, const QString& typed) {
     // The box comes for Ctrl+F, and for F3 while the last query names nothing to
     // find; it starts with the text confirmed last, which typing nothing keeps.
     // Before a file nothing asks.
-    const bool asks = m_.loaded && (key == 'F' || !findQuery_.ok());
-    const QString entry = findText_;
-    if (asks && !cancel) {
-        findText_ = typed.isEmpty() ? entry : typed;
-        findQuery_ = parseFindQuery(findText_);
+    const bool asks = m_.loaded() && (key == 'F' || m_.findAsks());
+    const QString entry = m_.findText;
+    // The model does not follow the selection here: the search starts from the form's.
+    m_.selected = w_.form.state().SelectedOffset;
+    std::optional<std::int64_t> hit;
+    if (m_.loaded() && !(asks && cancel)) {
+        if (asks) {
+            m_.apply(step::FindBox{typed, forward});
+        } else {
+            m_.apply(step::FindAgain{forward});
+        }
+        if (m_.foundAt >= 0) {
+            hit = m_.foundAt;
+        }
     }
-    const bool searches = m_.loaded && !(asks && cancel) && findQuery_.ok();
-    const std::optional<std::int64_t> hit = searches ? expectedHit(forward) : std::nullopt;
     g_story.push_back(QStringLiteral("%1%2 (\"%3\"%4)")
                           .arg(QLatin1String(forward ? "" : "Shift+"))
                           .arg(QLatin1String(key == 'F' ? "Ctrl+F" : "F3"))
@@ -1037,7 +961,7 @@ void Driver::findKey(int key, int shift, const QString& typed) {
         afterPageChange(b, b.value);
         return;
     }
-    const auto page = static_cast<std::int32_t>(*hit / kPageSize);
+    const auto page = static_cast<std::int32_t>(*hit / layout::kPageBytes);
     const FormState& st = w_.form.state();
     EXPECT(w_.scroll.value() == page && st.SelectedOffset == *hit,
            QStringLiteral("Find showed byte %1 of page %2, %3 of page %4 due")
@@ -1046,61 +970,10 @@ void Driver::findKey(int key, int shift, const QString& typed) {
                .arg(*hit)
                .arg(page));
     const std::optional<Cell> cell = hexCellOf(w_.txtEdit);
-    const std::int64_t onPage = *hit - std::int64_t{kPageSize} * page;
+    const std::int64_t onPage = *hit - std::int64_t{layout::kPageBytes} * page;
     EXPECT(w_.txtEdit.isVisible() && !w_.txtChr.isVisible() && cell && cell->row == onPage / 16 &&
                cell->col == onPage % 16 && w_.focus.focused == &w_.txtEdit,
            QStringLiteral("the hex editor is not open on the match with the focus"));
-}
-
-// The match Find must show: the first offset, in the search's order, where the
-// query's bytes lie; none when they lie nowhere. (The C library's memmem and memrchr
-// keep this quick on the largest files.)
-std::optional<std::int64_t> Driver::expectedHit(bool forward) const {
-    const std::vector<std::uint8_t>& pattern = findQuery_.bytes;
-    const auto n = static_cast<std::int64_t>(pattern.size());
-    const std::uint8_t* data = m_.bytes.data();
-    // The first match starting in [begin, end), or the last one when backward.
-    const auto first = [&](std::int64_t begin, std::int64_t end) -> std::optional<std::int64_t> {
-        end = std::min(end, length() - n + 1);
-        if (begin >= end) {
-            return std::nullopt;
-        }
-        const void* at = memmem(data + begin, static_cast<std::size_t>(end - begin + n - 1),
-                                pattern.data(), pattern.size());
-        if (!at) {
-            return std::nullopt;
-        }
-        return static_cast<const std::uint8_t*>(at) - data;
-    };
-    const auto last = [&](std::int64_t begin, std::int64_t end) -> std::optional<std::int64_t> {
-        end = std::min(end, length() - n + 1);
-        while (end > begin) {
-            const void* at =
-                memrchr(data + begin, pattern[0], static_cast<std::size_t>(end - begin));
-            if (!at) {
-                return std::nullopt;
-            }
-            const std::int64_t i = static_cast<const std::uint8_t*>(at) - data;
-            if (std::memcmp(data + i, pattern.data(), pattern.size()) == 0) {
-                return i;
-            }
-            end = i;
-        }
-        return std::nullopt;
-    };
-    const std::int64_t selected = w_.form.state().SelectedOffset;
-    const bool onPage = selected >= pageTop() && selected < pageTop() + kPageSize;
-    const std::int64_t from = onPage ? selected + (forward ? 1 : 0) : pageTop();
-    if (forward) {
-        if (const auto hit = first(from, length())) {
-            return hit;
-        }
-        return first(0, from);
-    }
-    if (const auto hit = last(0, from)) {
-        return hit;
-    }
-    return last(from, length());
 }
 
 void Driver::navigate() {
@@ -1153,13 +1026,10 @@ void Driver::pageKey() {
     g_story.push_back(QStringLiteral("key down %1 shift %2").arg(key).arg(shift));
     const Before b = snapshot();
     guarded("a key down", [&] { box->pressKey(key, shift); });
-    int due = b.value;
-    if (box == &w_.txtEdit && key == kKeyPageUp && b.value > 0) {
-        due = b.value - 1;
-    } else if (box == &w_.txtEdit && key == kKeyPageDown && b.value != b.maximum) {
-        due = b.value + 1;
+    if (box == &w_.txtEdit && (key == kKeyPageUp || key == kKeyPageDown)) {
+        m_.apply(step::ScrollBy{key == kKeyPageDown});
     }
-    afterPageChange(b, due);
+    afterPageChange(b, m_.page);
 }
 
 // An arrow without modifiers in the editor with the focus goes to another byte: Up
@@ -1170,10 +1040,9 @@ void Driver::pageKey() {
 void Driver::arrowMove(FakeTextBox& box, int key) {
     const bool hex = &box == &w_.txtEdit;
     const Before b = snapshot();
-    const int row = static_cast<int>(std::lround((box.top() - 1) / 9));
-    const int col =
-        static_cast<int>(std::lround(hex ? (box.left() - 54) / 18 : (box.left() - 360) / 6));
-    const int at = 512 * b.value + 16 * row + col;
+    const std::optional<Cell> cell = hex ? hexCellOf(box) : charCellOf(box);
+    EXPECT(cell.has_value(), QStringLiteral("an arrow in an editor off the grid"));
+    const int at = static_cast<int>(pageTop() + layout::kRowBytes * cell->row + cell->col);
     const int caret = box.selectionEnd();
     const bool digitMove = box.selLength() == 0 && (key == 37 ? caret == 0 : caret >= 1);
     const bool takes = key == 38 || key == 40 || !hex || digitMove;
@@ -1187,8 +1056,7 @@ void Driver::arrowMove(FakeTextBox& box, int key) {
     const double top = box.top();
     guarded("an arrow", [&] { box.press(key, 0, 0); });
     const FormState& st = w_.form.state();
-    const bool moved =
-        takes && to >= 0 && to < static_cast<int>(m_.bytes.size()) && to / 512 <= b.maximum;
+    const bool moved = takes && to >= 0 && to < length() && layout::pageOf(to) <= b.maximum;
     if (!moved) {
         EXPECT(w_.scroll.value() == b.value && box.isVisible() && box.left() == left &&
                    box.top() == top && st.SelectedOffset == b.selected,
@@ -1196,17 +1064,17 @@ void Driver::arrowMove(FakeTextBox& box, int key) {
         return;
     }
     openedCaret_ = key == 38 || key == 40 ? caret : (hex && key == 37 ? 1 : 0);
-    const int d = to % 512;
-    EXPECT(w_.scroll.value() == to / 512,
+    m_.apply(step::ScrollTo{layout::pageOf(to)});
+    const int d = to % layout::kPageBytes;
+    const int col = d % layout::kRowBytes;
+    EXPECT(w_.scroll.value() == m_.page,
            QStringLiteral("page %1 shown for byte %2").arg(w_.scroll.value()).arg(to));
-    EXPECT(box.isVisible() && box.left() == (hex ? 54 + 18 * (d % 16) : 360 + 6 * (d % 16)) &&
-               box.top() == 9 * (d / 16) + 1,
+    EXPECT(box.isVisible() && box.left() == (hex ? layout::hexLeft(col) : layout::charLeft(col)) &&
+               box.top() == layout::editorTop(d / layout::kRowBytes),
            QStringLiteral("the editor is not over byte %1").arg(to));
     EXPECT(st.SelectedOffset == to,
            QStringLiteral("byte %1 selected, %2 due").arg(st.SelectedOffset).arg(to));
-    EXPECT(box.text() ==
-               (hex ? hexByteText(m_.bytes[static_cast<std::size_t>(to)])
-                    : GetDisplayChar(hexByteText(m_.bytes[static_cast<std::size_t>(to)]))),
+    EXPECT(box.text() == (hex ? twoDigits(byteAt(to)) : shownChar(byteAt(to))),
            QStringLiteral("the editor shows \"%1\" for byte %2").arg(box.text()).arg(to));
 }
 
@@ -1214,7 +1082,7 @@ void Driver::arrowMove(FakeTextBox& box, int key) {
 // vertical controls are inverted: Left goes down, Right up), Home and End go to the
 // ends; at the window nothing happens.
 void Driver::barKey(int key) {
-    if (!m_.loaded) {
+    if (!m_.loaded()) {
         return;
     }
     const bool bar = w_.focus.focused == &w_.scroll;
@@ -1222,20 +1090,19 @@ void Driver::barKey(int key) {
                           .arg(key)
                           .arg(QLatin1String(bar ? "scroll bar" : "window")));
     const Before b = snapshot();
-    int due = b.value;
     if (bar) {
         guarded("a key on the scroll bar", [&] { w_.scroll.pressKey(key); });
         if (key == kKeyPageUp || key == 38 || key == 39) {
-            due = std::max(b.value - 1, 0);
+            m_.apply(step::ScrollBy{false});
         } else if (key == kKeyPageDown || key == 37 || key == 40) {
-            due = std::min(b.value + 1, b.maximum);
+            m_.apply(step::ScrollBy{true});
         } else if (key == 35) {
-            due = b.maximum;
+            m_.apply(step::ScrollTo{m_.maxPage});
         } else if (key == 36) {
-            due = 0;
+            m_.apply(step::ScrollTo{0});
         }
     }
-    afterPageChange(b, due);
+    afterPageChange(b, m_.page);
 }
 
 void Driver::scrollTo() {
@@ -1254,13 +1121,14 @@ void Driver::scrollTo() {
         v = in_.ConsumeIntegralInRange(-1, w_.scroll.maximum() + 1);
         break;
     }
-    if (!m_.loaded) {
+    if (!m_.loaded()) {
         return; // the bar is hidden until a file is loaded
     }
     g_story.push_back(QStringLiteral("scroll to %1").arg(v));
     const Before b = snapshot();
     guarded("the scroll bar", [&] { w_.scroll.setValue(v); });
-    afterPageChange(b, std::clamp(v, 0, b.maximum));
+    m_.apply(step::ScrollTo{v});
+    afterPageChange(b, m_.page);
 }
 
 void Driver::menuCommand() {
@@ -1290,7 +1158,7 @@ void Driver::menuCommand() {
     } else if (index == 1 && in_.ConsumeBool()) {
         w_.dialogs.answerSaveDialogs({FileDialogAnswer{true, pickPath(), 1}});
     }
-    if (!m_.loaded) {
+    if (!m_.loaded()) {
         w_.dialogs.dropSteps(ScriptedDialogs::Kind::Input);
         w_.dialogs.dropSteps(ScriptedDialogs::Kind::Save);
         return;
@@ -1307,9 +1175,8 @@ void Driver::menuCommand() {
     w_.dialogs.dropSteps(ScriptedDialogs::Kind::Input);
     w_.dialogs.dropSteps(ScriptedDialogs::Kind::Save);
     if (index == 2) {
-        const std::int32_t n = cHex(answer);
-        const int page = n < 0 ? 0 : n / kPageSize;
-        afterPageChange(b, std::min(page, b.maximum));
+        m_.apply(step::Jump{bl::test::readJumpOffset(answer)});
+        afterPageChange(b, m_.page);
         return;
     }
     if (index == 0) {
@@ -1323,7 +1190,6 @@ void Driver::menuCommand() {
     const bool saved = w_.files.writes.size() > b.writes;
     afterWrites(b);
     if (saved) {
-        m_.path = w_.files.writes.back().path;
         EXPECT(w_.form.state().LoadedFile == m_.path,
                QStringLiteral("the document is not the file it was saved to"));
         EXPECT(w_.pic.clears() > b.clears && !w_.txtEdit.isVisible() && !w_.txtChr.isVisible(),
@@ -1352,13 +1218,10 @@ void Driver::drop() {
                QStringLiteral("a drop of no existing file did something"));
         return;
     }
-    EXPECT((messages(b, kMsgUnsavedChanges) > 0) == wasChanged,
+    EXPECT((messages(b, bl::test::kUnsavedQuestion) > 0) == wasChanged,
            QStringLiteral("the question about unsaved changes was %1")
                .arg(QLatin1String(wasChanged ? "not asked" : "asked for nothing")));
     afterWrites(b);
-    if (w_.files.writes.size() > b.writes) {
-        m_.path = w_.files.writes.back().path;
-    }
     afterLoadAttempt(b, names.front());
 }
 
@@ -1367,7 +1230,7 @@ void Driver::unload() {
     const Before b = snapshot();
     const bool wasChanged = m_.changed;
     guarded("closing", [&] { w_.window.unload(); });
-    EXPECT((messages(b, kMsgUnsavedChanges) > 0) == wasChanged,
+    EXPECT((messages(b, bl::test::kUnsavedQuestion) > 0) == wasChanged,
            QStringLiteral("closing asked wrongly about unsaved changes"));
     afterWrites(b);
 }
@@ -1483,6 +1346,12 @@ void Driver::run() {
         checkInvariants(b);
     }
     checkInvariants(snapshot(), true);
+    // BYTELOOM_FUZZ_STORY=1 prints the steps of every input, as a failure does.
+    if (qEnvironmentVariableIsSet("BYTELOOM_FUZZ_STORY")) {
+        for (const QString& s : g_story) {
+            std::fprintf(stderr, "  %s\n", s.toUtf8().constData());
+        }
+    }
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 //
 // BYTELOOM_SCENARIOS sets how many seeds to run (default 300), BYTELOOM_FIRST_SEED
 // the first one (default 1). A failing seed is printed; add it to kRegressionSeeds.
+#include "editor_model.h"
 #include "form_fixture.h"
-#include "scenario_model.h"
 
 #include "code_pages.h"
 
@@ -24,11 +24,13 @@
 #include <sys/stat.h>
 #include <utility>
 
+using bl::test::EditorBox;
 using bl::test::EditorModel;
+using bl::test::Focus;
 using bl::test::FormFixture;
-using bl::test::ScenarioModel;
 using bl::test::UserStep;
-using Focus = bl::test::ScenarioModel::Focus;
+namespace step = bl::test::step;
+namespace layout = bl::test::layout;
 
 namespace {
 
@@ -42,14 +44,9 @@ const std::vector<std::pair<const char*, quint32>> kRegressionSeeds = {
 // What Find says, word for word.
 const QString kNothingToFind = QStringLiteral(
     "Nothing to find: type hex bytes, as in 4D 5A 90, or text in double quotes, as in \"MZ\".");
-const QString kWrappedAtEnd =
-    QStringLiteral("Search passed the end of the file and went on from the start.");
-const QString kWrappedAtStart =
-    QStringLiteral("Search passed the start of the file and went on from the end.");
-const QString kOnlyMatch =
-    QStringLiteral("Search went round the whole file: this is the only match.");
 
-// A Find query as typed, and the bytes it asks for or the message that refuses it.
+// A Find query as typed, and the bytes it asks for or the message that refuses it:
+// what the model must read it as.
 struct FindInput {
     QString text;
     QByteArray bytes;
@@ -154,6 +151,73 @@ QString actionName(Qt::DropAction a) {
     }
 }
 
+// The real form's widgets as the model reads them.
+class QtWorld : public bl::test::ModelWorld {
+public:
+    explicit QtWorld(FormFixture& f) : f_(f) {}
+
+    QString loadedFile() const override { return f_.st().LoadedFile; }
+    QByteArray bytes() const override {
+        const bl::FileBytes& b = f_.st().FileBytes;
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(b.data()),
+                                       static_cast<qsizetype>(b.size()));
+    }
+    bool fileChanged() const override { return f_.st().FileChanged; }
+    int selected() const override { return f_.st().SelectedOffset; }
+    int page() const override { return f_.scrollBar()->value(); }
+    int lastPage() const override { return f_.scrollBar()->maximum(); }
+    QString changes(int page) const override { return f_.changes(page); }
+    Editor hexEditor() const override { return editor(f_.hexEditor(), f_.host.txtEdit()); }
+    Editor charEditor() const override { return editor(f_.charEditor(), f_.host.txtChr()); }
+    std::optional<Focus> focus() const override {
+        const QWidget* w = QApplication::focusWidget();
+        if (!w || w == &f_.host) {
+            return Focus::Window;
+        }
+        if (w == f_.hexEditor()) {
+            return Focus::Hex;
+        }
+        if (w == f_.charEditor()) {
+            return Focus::Chr;
+        }
+        if (w == f_.scrollBar()) {
+            return Focus::ScrollBar;
+        }
+        return std::nullopt;
+    }
+    QString focusName() const override {
+        const QWidget* w = QApplication::focusWidget();
+        return w ? QString::fromLatin1(w->metaObject()->className()) : QString();
+    }
+    QStringList messages() const override { return f_.dialogs.messages(); }
+    QByteArray fileOnDisk(const QString& path) const override {
+        return FormFixture::readFile(path);
+    }
+    std::optional<bool> highlighted(int d, bool charColumn) const override {
+        if (charColumn ? f_.charCellHighlighted(d) : f_.hexCellHighlighted(d)) {
+            return true;
+        }
+        if (charColumn ? f_.charCellPlain(d) : f_.hexCellPlain(d)) {
+            return false;
+        }
+        return std::nullopt;
+    }
+    QString looks(int d) const override {
+        const int row = d / layout::kRowBytes;
+        const int col = d % layout::kRowBytes;
+        return QStringLiteral("%1/%2")
+            .arg(f_.highlightShare(layout::hexLeft(col), layout::rowTop(row), 3))
+            .arg(f_.highlightShare(layout::charLeft(col), layout::rowTop(row), 1));
+    }
+
+private:
+    static Editor editor(const QLineEdit* w, const bl::TextBox& box) {
+        return Editor{w->isVisible(), box.left(), box.top(), w->text(), w->cursorPosition()};
+    }
+
+    FormFixture& f_;
+};
+
 class Scenario {
 public:
     // laterSteps: the steps added after the regression seeds were found (Find, the
@@ -194,9 +258,7 @@ private:
     void drop();
     void find();
     FindInput findInput();
-    // The model's side of a query confirmed in the box, and of a search for it.
     void found(const FindInput& input, bool forward);
-    void search(bool forward);
     QPoint dropPoint();
     void askAboutUnsaved();
     void answerQuestion(bool yes);
@@ -205,13 +267,13 @@ private:
     quint32 seed_;
     QRandomGenerator rng_;
     bool laterSteps_;
-    FindInput lastFind_{QString(), {}, kNothingToFind}; // the query confirmed last
     FormFixture f_;
-    ScenarioModel m_;
+    EditorModel m_;
     int files_ = 0;
     QString last_;
     bool mayHaveWritten_ = true;
     QString dropFault_;       // what the last drop answered that it must not
+    QString readFault_;       // how the model misread the last query confirmed
     bool editorLeft_ = false; // the last step hid the editor that had the focus
 };
 
@@ -239,7 +301,7 @@ QString Scenario::run(int steps) {
     makeFile();
     if (chance(80)) {
         f_.form->loadfile(first);
-        m_.load(first);
+        m_.apply(step::Load{first});
     }
     QString failure = check(QStringLiteral("start"));
     for (stepsDone = 0; failure.isEmpty() && stepsDone < steps; ++stepsDone) {
@@ -302,16 +364,17 @@ void Scenario::click() {
     }
     double x = 0;
     if (where < 5) {
-        x = 54 + 18 * col + 1 + pick(14);
+        x = layout::hexLeft(col) + 1 + pick(14);
     } else if (where < 9) {
         column = 1;
         col = chance(5) ? 16 : col;
-        x = 360 + 6 * col + 3;
+        x = layout::charLeft(col) + 3;
     } else {
         column = -1;
         x = chance(50) ? 2 + pick(48) : 343 + pick(14);
     }
-    const double y = row == 32 ? 288.5 : 9 * row + 2 + pick(5);
+    const double y = row == layout::kRows ? layout::rowTop(layout::kRows) + 0.5
+                                          : layout::rowTop(row) + 2 + pick(5);
     const int b = pick(10);
     const Qt::MouseButton button = b < 8   ? Qt::LeftButton
                                    : b < 9 ? Qt::RightButton
@@ -333,8 +396,11 @@ void Scenario::click() {
     }
     // Row 32 lies on the surface's frame, below the drawing area: no press at all.
     const bool onFrame = row == 32;
-    const bool menuOpens = !onFrame && m_.mouseDown(button == Qt::LeftButton,
-                                                    mods != Qt::NoModifier, column, row, col);
+    const step::Press press{button == Qt::LeftButton, mods != Qt::NoModifier, column, row, col};
+    const bool menuOpens = !onFrame && m_.opensMenu(press);
+    if (!onFrame) {
+        m_.apply(press);
+    }
     if (menuOpens && choice >= 0) {
         prepare(choice);
     }
@@ -346,7 +412,7 @@ void Scenario::click() {
 // known place.
 void Scenario::clickIntoEditor() {
     const bool hexSide = chance(50);
-    EditorModel& editor = hexSide ? m_.hex : m_.chr;
+    const EditorBox& editor = hexSide ? m_.hex : m_.chr;
     QLineEdit* widget = hexSide ? f_.hexEditor() : f_.charEditor();
     if (!editor.visible) {
         last_ = QStringLiteral("editor click skipped");
@@ -358,19 +424,12 @@ void Scenario::clickIntoEditor() {
                      end ? QStringLiteral("End") : QStringLiteral("Home"));
     QTest::mouseClick(widget, Qt::LeftButton);
     QTest::keyClick(widget, end ? Qt::Key_End : Qt::Key_Home);
-    editor.caret = end ? static_cast<int>(editor.text.size()) : 0;
-    m_.focus = hexSide ? Focus::Hex : Focus::Chr;
+    m_.apply(step::FocusEditor{hexSide, end});
 }
 
 // A key pressed on the keyboard: it goes where the focus is, an open editor or not.
 void Scenario::typeKey() {
-    EditorModel* editor = nullptr;
-    if (m_.focus == Focus::Hex && m_.hex.visible) {
-        editor = &m_.hex;
-    } else if (m_.focus == Focus::Chr && m_.chr.visible) {
-        editor = &m_.chr;
-    }
-    if (!editor) {
+    if (!m_.focusedEditor()) {
         strayKey();
         return;
     }
@@ -378,7 +437,7 @@ void Scenario::typeKey() {
     if (kind < 10) {
         last_ = QStringLiteral("Backspace");
         f_.pressKey(Qt::Key_Backspace);
-        m_.backspace(*editor);
+        m_.apply(step::Backspace{});
         return;
     }
     if (kind < 16) {
@@ -392,9 +451,7 @@ void Scenario::typeKey() {
                     .arg(down ? QStringLiteral("Page Down") : QStringLiteral("Page Up"))
                     .arg(int(mods));
         f_.pressKey(down ? Qt::Key_PageDown : Qt::Key_PageUp, mods);
-        if (editor == &m_.hex) {
-            m_.pageKey(down);
-        }
+        m_.apply(step::PageKey{down});
         return;
     }
     if (kind < 22) {
@@ -407,13 +464,7 @@ void Scenario::typeKey() {
     const QChar ch = kind < 70 ? kHex[pick(kHex.size())] : kOther[pick(kOther.size())];
     last_ = QStringLiteral("type '%1' (U+%2)").arg(ch).arg(ch.unicode(), 4, 16, QLatin1Char('0'));
     f_.pressChar(ch);
-    if (editor == &m_.hex) {
-        if (bl::test::isHexDigit(ch)) {
-            m_.typeHex(ch);
-        }
-    } else {
-        m_.typeChar(ch);
-    }
+    m_.apply(step::Type{ch});
 }
 
 // A key while no editor is shown: the scroll bar, if it has the focus, turns one page
@@ -439,13 +490,7 @@ void Scenario::strayKey() {
         const BarKey& k = kKeys[pick(10)];
         last_ = QStringLiteral("%1 to %2").arg(QString::fromLatin1(k.name), where);
         f_.pressKey(k.key);
-        if (bar) {
-            if (k.turn == 0 || k.turn == 2) {
-                m_.setPage(k.turn == 0 ? 0 : m_.maxPage);
-            } else {
-                m_.pageKey(k.turn > 0);
-            }
-        }
+        m_.apply(step::BarKey{k.turn});
         return;
     }
     if (kind < 45) {
@@ -462,9 +507,7 @@ void Scenario::strayKey() {
 // The keys that reach a byte: the window's F2, Shift+F2, Return, the keypad's Enter,
 // Ctrl+Home and Ctrl+End wherever the focus is; the arrows in the editor that has it.
 void Scenario::moveKey() {
-    using Arrow = ScenarioModel::Arrow;
-    const bool inEditor =
-        (m_.focus == Focus::Hex && m_.hex.visible) || (m_.focus == Focus::Chr && m_.chr.visible);
+    const bool inEditor = m_.focusedEditor() != nullptr;
     const int kind = pick(inEditor ? 14 : 6);
     struct Key {
         Qt::Key key;
@@ -492,18 +535,18 @@ void Scenario::moveKey() {
     switch (kind) {
     case 0:
     case 1:
-        m_.editorKey(kind == 1, false);
+        m_.apply(step::EditorKey{kind == 1, false});
         break;
     case 2:
     case 3:
-        m_.editorKey(false, true);
+        m_.apply(step::EditorKey{false, true});
         break;
     case 4:
     case 5:
-        m_.fileEndKey(kind == 5);
+        m_.apply(step::FileEndKey{kind == 5});
         break;
     default:
-        m_.arrowKey(static_cast<Arrow>((kind - 6) % 4));
+        m_.apply(step::ArrowKey{static_cast<step::Arrow>((kind - 6) % 4)});
         break;
     }
     f_.pressKey(k.key, k.mods);
@@ -525,7 +568,7 @@ void Scenario::modifiedKey() {
 void Scenario::paste() {
     const bool hexSide = m_.focus == Focus::Hex;
     QLineEdit* widget = hexSide ? f_.hexEditor() : f_.charEditor();
-    EditorModel& editor = hexSide ? m_.hex : m_.chr;
+    const EditorBox& editor = hexSide ? m_.hex : m_.chr;
     if ((!hexSide && m_.focus != Focus::Chr) || !editor.visible) {
         last_ = QStringLiteral("paste skipped");
         return;
@@ -538,11 +581,7 @@ void Scenario::paste() {
     last_ = QStringLiteral("paste \"%1\" over all").arg(text);
     widget->selectAll();
     widget->insert(text);
-    if (hexSide) {
-        m_.pasteHex(text);
-    } else {
-        m_.pasteChar(text);
-    }
+    m_.apply(step::Paste{text});
 }
 
 // Ctrl+Z, Ctrl+Y or Ctrl+Shift+Z, wherever the focus is; more undos than redos.
@@ -559,7 +598,7 @@ void Scenario::undoRedo() {
                 .arg(mods & Qt::ShiftModifier ? QStringLiteral("Shift+") : QString())
                 .arg(QChar(key));
     f_.pressKey(key, mods);
-    m_.undoRedo(back);
+    m_.apply(step::UndoRedo{back});
 }
 
 void Scenario::scroll() {
@@ -577,18 +616,18 @@ void Scenario::scroll() {
                      : QStringLiteral("click the scroll bar's up arrow");
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
                           QPoint(bar->width() / 2, down ? bar->height() - 3 : 2));
-        m_.pageKey(down);
+        m_.apply(step::ScrollBy{down});
     } else if (how == 1) {
         const int v = pick(m_.maxPage + 1);
         last_ = QStringLiteral("scroll to %1").arg(v);
         bar->setValue(v);
-        m_.setPage(v);
+        m_.apply(step::ScrollTo{v});
     } else {
         const bool down = chance(50);
         last_ = down ? QStringLiteral("scroll step down") : QStringLiteral("scroll step up");
         bar->triggerAction(down ? QAbstractSlider::SliderSingleStepAdd
                                 : QAbstractSlider::SliderSingleStepSub);
-        m_.setPage(std::clamp(m_.page + (down ? 1 : -1), 0, m_.maxPage));
+        m_.apply(step::ScrollBy{down});
     }
 }
 
@@ -673,7 +712,7 @@ void Scenario::openFromDialog() {
     }
     f_.pressKey(Qt::Key_O, Qt::ControlModifier);
     if (opens) {
-        m_.load(chosen);
+        m_.apply(step::Load{chosen});
     }
 }
 
@@ -683,7 +722,7 @@ void Scenario::keyList() {
     last_ = QStringLiteral("F1");
     f_.dialogs.playAtNotices({kWaysOut[pick(3)]});
     f_.pressKey(Qt::Key_F1);
-    m_.messages << bl::keyListText(bl::FrmByteloom::commands());
+    m_.apply(step::KeyList{});
 }
 
 void Scenario::jump() {
@@ -703,7 +742,7 @@ void Scenario::jump() {
     }
     f_.dialogs.answerInputs({answer});
     last_ += QStringLiteral(": JumpTo \"%1\"").arg(answer);
-    m_.setPage(std::min(static_cast<int>(n / 512), m_.maxPage));
+    m_.apply(step::Jump{n});
 }
 
 // Find: Ctrl+F with a query typed (bytes of the file, other bytes, or input that
@@ -712,7 +751,7 @@ void Scenario::jump() {
 // query to find. Before a file is loaded nothing asks or moves.
 void Scenario::find() {
     const int kind = pick(100);
-    const bool loaded = !m_.path.isEmpty();
+    const bool loaded = m_.loaded();
     if (kind < 45) {
         const FindInput input = findInput();
         last_ = QStringLiteral("Ctrl+F, \"%1\" and OK").arg(input.text);
@@ -722,10 +761,10 @@ void Scenario::find() {
         }
         f_.form->runCommand(bl::FormCommand::Find);
     } else if (kind < 52) {
-        last_ = QStringLiteral("Ctrl+F, OK on \"%1\"").arg(lastFind_.text);
+        last_ = QStringLiteral("Ctrl+F, OK on \"%1\"").arg(m_.findText);
         f_.dialogs.playAtInputs({UserStep::ok()});
         if (loaded) {
-            found(lastFind_, true);
+            m_.apply(step::FindBox{QString(), true});
         }
         f_.form->runCommand(bl::FormCommand::Find);
     } else if (kind < 57) {
@@ -737,7 +776,7 @@ void Scenario::find() {
     } else {
         const bool forward = kind < 80;
         last_ = forward ? QStringLiteral("F3") : QStringLiteral("Shift+F3");
-        if (!lastFind_.refusal.isEmpty()) {
+        if (m_.findAsks()) {
             const FindInput input = findInput();
             last_ += QStringLiteral(", asked: \"%1\" and OK").arg(input.text);
             f_.dialogs.answerInputs({input.text});
@@ -745,7 +784,7 @@ void Scenario::find() {
                 found(input, forward);
             }
         } else if (loaded) {
-            search(forward);
+            m_.apply(step::FindAgain{forward});
         }
         f_.form->runCommand(forward ? bl::FormCommand::FindNext : bl::FormCommand::FindPrevious);
     }
@@ -804,30 +843,17 @@ FindInput Scenario::findInput() {
     return input;
 }
 
+// The query confirmed in the box, which the model reads its own way: as the bytes it
+// was made of, or refused with the message it was chosen for.
 void Scenario::found(const FindInput& input, bool forward) {
-    lastFind_ = input;
-    if (!input.refusal.isEmpty()) {
-        m_.messages << input.refusal;
-        return;
+    m_.apply(step::FindBox{input.text, forward});
+    const bl::test::ReadQuery& read = m_.findQuery;
+    if (read.refusal != input.refusal || read.bytes != input.bytes) {
+        readFault_ = QStringLiteral("the model reads \"%1\" as [%2] \"%3\"")
+                         .arg(input.text, QString::fromLatin1(read.bytes.toHex(' ')), read.refusal);
     }
-    search(forward);
-}
-
-void Scenario::search(bool forward) {
-    const int from = m_.selectedOnPage();
-    const ScenarioModel::FoundAt hit = m_.find(lastFind_.bytes, forward);
-    if (hit.offset < 0) {
-        m_.messages << QStringLiteral("Not found: ") + lastFind_.text.trimmed();
-        return;
-    }
-    last_ += QStringLiteral(", found at %1%2")
-                 .arg(hit.offset)
-                 .arg(hit.wrapped ? QStringLiteral(" (wrapped)") : QString());
-    m_.showHit(hit.offset);
-    if (hit.wrapped) {
-        m_.messages << (hit.offset == from ? kOnlyMatch
-                        : forward          ? kWrappedAtEnd
-                                           : kWrappedAtStart);
+    if (m_.selected >= 0 && read.ok()) {
+        last_ += QStringLiteral(", %1 selected").arg(m_.selected);
     }
 }
 
@@ -856,14 +882,14 @@ bool Scenario::saveAs() {
         const bool yes = chance(60);
         last_ += QStringLiteral(": onto %1, Confirm Overwrite:").arg(target);
         answerQuestion(yes);
-        m_.messages << kOverwriteQuestion;
+        m_.apply(step::Message{kOverwriteQuestion});
         if (!yes) {
             f_.dialogs.playAtSaveDialogs({UserStep::choose(target)});
             return false;
         }
     }
     f_.dialogs.playAtSaveDialogs({UserStep::choose(target)});
-    m_.saved(target);
+    m_.apply(step::Saved{target});
     return true;
 }
 
@@ -878,7 +904,7 @@ void Scenario::askAboutUnsaved() {
     for (int round = 0;; ++round) {
         const bool yes = round < 3 && chance(50);
         answerQuestion(yes);
-        m_.messages << bl::kMsgUnsavedChanges;
+        m_.apply(step::Message{bl::test::kUnsavedQuestion});
         if (!yes || saveChanges()) {
             return;
         }
@@ -912,17 +938,17 @@ void Scenario::answerQuestion(bool yes) {
 // then written anew. Returns whether the document was saved.
 bool Scenario::saveChanges() {
     const QString p = m_.path;
-    if (m_.onDisk == ScenarioModel::OnDisk::Changed) {
+    if (m_.onDisk == EditorModel::OnDisk::Changed) {
         const bool yes = chance(50);
         last_ += QStringLiteral(", changed on disk:");
         answerQuestion(yes);
-        m_.messages << changedOnDisk(p);
+        m_.apply(step::Message{changedOnDisk(p)});
         if (!yes) {
             m_.askedAbout = m_.changesBehind;
             return false;
         }
-    } else if (m_.onDisk == ScenarioModel::OnDisk::Gone) {
-        m_.messages << goneFromDisk(p);
+    } else if (m_.onDisk == EditorModel::OnDisk::Gone) {
+        m_.apply(step::Message{goneFromDisk(p)});
     }
     return m_.save(p);
 }
@@ -942,7 +968,7 @@ void Scenario::changeFileBehind() {
     const bool ownFolder = folder != QDir(f_.dir.path());
     const int kind = pick(ownFolder ? 6 : 5);
     ++m_.changesBehind;
-    m_.onDisk = ScenarioModel::OnDisk::Changed;
+    m_.onDisk = EditorModel::OnDisk::Changed;
     if (kind < 2) {
         const bool keepTime = kind == 0 && chance(30);
         const int length = keepTime || chance(50) ? m_.disk[p].size() : 1 + pick(3000);
@@ -984,7 +1010,7 @@ void Scenario::changeFileBehind() {
         QFile::remove(p);
         m_.disk.erase(p);
         if (kind == 3) {
-            m_.onDisk = ScenarioModel::OnDisk::Gone;
+            m_.onDisk = EditorModel::OnDisk::Gone;
             last_ = QStringLiteral("%1 deleted").arg(p);
         } else if (kind == 4) {
             QDir().mkdir(p);
@@ -993,7 +1019,7 @@ void Scenario::changeFileBehind() {
         } else {
             folder.removeRecursively();
             m_.unwritable.insert(p);
-            m_.onDisk = ScenarioModel::OnDisk::Gone;
+            m_.onDisk = EditorModel::OnDisk::Gone;
             last_ = QStringLiteral("the folder of %1 removed").arg(p);
         }
     }
@@ -1013,20 +1039,21 @@ void Scenario::changeFileBehind() {
 void Scenario::activate() {
     last_ += QStringLiteral(", window activated");
     const QString p = m_.path;
-    if (!p.isEmpty() && !m_.changed && m_.onDisk == ScenarioModel::OnDisk::Changed &&
+    if (!p.isEmpty() && !m_.changed && m_.onDisk == EditorModel::OnDisk::Changed &&
         m_.askedAbout != m_.changesBehind) {
         m_.askedAbout = m_.changesBehind;
         const bool yes = chance(60);
         last_ += QStringLiteral(", load again:");
         answerQuestion(yes);
-        m_.messages << loadAgain(p);
+        m_.apply(step::Message{loadAgain(p)});
         if (yes && m_.unwritable.count(p) > 0) {
-            m_.messages << QStringLiteral("Cannot open \"%1\": it is a folder, not a file.").arg(p);
+            m_.apply(step::Message{
+                QStringLiteral("Cannot open \"%1\": it is a folder, not a file.").arg(p)});
         } else if (yes) {
             const int page = m_.page;
-            m_.load(p);
+            m_.apply(step::Load{p});
             if (page <= m_.maxPage) {
-                m_.setPage(page);
+                m_.apply(step::ScrollTo{page});
             }
         }
     }
@@ -1129,7 +1156,7 @@ void Scenario::drop() {
     last_ += QStringLiteral(", %1 proposed, answered %2")
                  .arg(actionName(outcome.proposed), actionName(outcome.action));
     if (opens) {
-        m_.load(paths.front());
+        m_.apply(step::Load{paths.front()});
     }
     if (outcome.action == Qt::MoveAction) {
         dropFault_ = QStringLiteral("the drop was answered Move");
@@ -1147,134 +1174,21 @@ QString Scenario::check(const QString& what) {
     if (!dropFault_.isEmpty()) {
         return fail(std::exchange(dropFault_, QString()));
     }
-    static const char* const kFocusNames[] = {"the window", "the hex editor",
-                                              "the character editor", "the scroll bar"};
-    QWidget* const focusWanted[] = {nullptr, f_.hexEditor(), f_.charEditor(), f_.scrollBar()};
-    QWidget* focus = QApplication::focusWidget();
-    if (focus == &f_.host) {
-        focus = nullptr;
+    if (!readFault_.isEmpty()) {
+        return fail(std::exchange(readFault_, QString()));
     }
-    if (focus != focusWanted[static_cast<int>(m_.focus)]) {
-        const auto* at = std::find(std::begin(focusWanted), std::end(focusWanted), focus);
-        return fail(QStringLiteral("the focus is on %1, expected %2")
-                        .arg(at == std::end(focusWanted)
-                                 ? QString::fromLatin1(focus->metaObject()->className())
-                                 : QString::fromLatin1(kFocusNames[at - focusWanted]))
-                        .arg(QString::fromLatin1(kFocusNames[static_cast<int>(m_.focus)])));
-    }
-    const bl::FormState& st = f_.st();
-    if (st.LoadedFile != m_.path) {
-        return fail(QStringLiteral("LoadedFile %1, expected %2").arg(st.LoadedFile, m_.path));
-    }
-    const QStringList shown = f_.dialogs.messages();
-    if (shown.size() != m_.messages.size() ||
-        !std::equal(
-            shown.begin(), shown.end(), m_.messages.begin(),
-            [](const QString& a, const QString& b) { return bl::test::messageMatches(b, a); })) {
-        return fail(
-            QStringLiteral("messages [%1], expected [%2]")
-                .arg(shown.join(QStringLiteral(" | ")), m_.messages.join(QStringLiteral(" | "))));
-    }
+    bl::test::CheckScope scope;
     // The files on disk, after any step that may have written one.
-    if (std::exchange(mayHaveWritten_, false)) {
-        for (const auto& [path, bytes] : m_.disk) {
-            if (FormFixture::readFile(path) != bytes) {
-                return fail(QStringLiteral("file %1 on disk differs").arg(path));
-            }
+    scope.disk = std::exchange(mayHaveWritten_, false);
+    if (m_.loaded()) {
+        // Pixels: every yellow cell of the model, and a sample of the others.
+        const int onPage = std::min(512, m_.length() - m_.top());
+        for (int i = 0; i < 6; ++i) {
+            scope.sample.push_back(m_.top() + pick(onPage));
         }
     }
-    if (m_.path.isEmpty()) {
-        return {};
-    }
-    if (f_.memory() != m_.bytes) {
-        return fail(QStringLiteral("bytes in memory differ"));
-    }
-    if (st.FileChanged != m_.changed) {
-        return fail(QStringLiteral("FileChanged %1").arg(st.FileChanged));
-    }
-    if (st.SelectedOffset != m_.selected) {
-        return fail(QStringLiteral("SelectedOffset %1, expected %2")
-                        .arg(st.SelectedOffset)
-                        .arg(m_.selected));
-    }
-    if (f_.scrollBar()->value() != m_.page || f_.scrollBar()->maximum() != m_.maxPage) {
-        return fail(QStringLiteral("scroll %1 of %2, expected %3 of %4")
-                        .arg(f_.scrollBar()->value())
-                        .arg(f_.scrollBar()->maximum())
-                        .arg(m_.page)
-                        .arg(m_.maxPage));
-    }
-    const auto asText = [](const std::vector<int>& offsets) {
-        QString text;
-        for (int o : offsets) {
-            text += QString::number(o) + QLatin1Char(',');
-        }
-        return text;
-    };
-    for (int p = 0; p <= m_.maxPage; ++p) {
-        const QString listed = f_.changes(p);
-        const QString expected = asText(m_.listOf(p));
-        if (listed != expected) {
-            return fail(QStringLiteral("page %1 lists \"%2\", expected \"%3\"")
-                            .arg(p)
-                            .arg(listed, expected));
-        }
-        // With no undo or redo since the last save or load, the lists as they always
-        // were: the commits made while the page was shown.
-        const QString byCommits = asText(m_.commitLists[static_cast<size_t>(p)]);
-        if (!m_.history.stepped() && listed != byCommits) {
-            return fail(QStringLiteral("page %1 lists \"%2\", its commits \"%3\"")
-                            .arg(p)
-                            .arg(listed, byCommits));
-        }
-    }
-    const auto editorDiffers = [](QLineEdit* w, const bl::TextBox& box, const EditorModel& e,
-                                  int x) {
-        if (w->isVisible() != e.visible) {
-            return true;
-        }
-        return e.visible && (box.left() != x || box.top() != 9 * e.row + 1 || w->text() != e.text ||
-                             w->cursorPosition() != e.caret);
-    };
-    if (editorDiffers(f_.hexEditor(), f_.host.txtEdit(), m_.hex, 54 + 18 * m_.hex.col)) {
-        return fail(QStringLiteral("hex editor visible %1 text \"%2\" caret %3 at %4,%5")
-                        .arg(f_.hexEditor()->isVisible())
-                        .arg(f_.hexEditor()->text())
-                        .arg(f_.hexEditor()->cursorPosition())
-                        .arg(f_.host.txtEdit().left())
-                        .arg(f_.host.txtEdit().top()));
-    }
-    if (editorDiffers(f_.charEditor(), f_.host.txtChr(), m_.chr, 360 + 6 * m_.chr.col)) {
-        return fail(QStringLiteral("character editor visible %1 text \"%2\" caret %3 at %4,%5")
-                        .arg(f_.charEditor()->isVisible())
-                        .arg(f_.charEditor()->text())
-                        .arg(f_.charEditor()->cursorPosition())
-                        .arg(f_.host.txtChr().left())
-                        .arg(f_.host.txtChr().top()));
-    }
-    // Pixels: every yellow cell of the model, and a sample of the others.
-    const int onPage = std::min(512, m_.length() - m_.top());
-    std::set<int> sample(m_.hexYellow.begin(), m_.hexYellow.end());
-    sample.insert(m_.charYellow.begin(), m_.charYellow.end());
-    for (int i = 0; i < 6; ++i) {
-        sample.insert(m_.top() + pick(onPage));
-    }
-    for (int o : sample) {
-        const int d = o - m_.top();
-        const bool hexWanted = m_.hexYellow.count(o) > 0;
-        const bool charWanted = m_.charYellow.count(o) > 0;
-        const bool hexOk = hexWanted ? f_.hexCellHighlighted(d) : f_.hexCellPlain(d);
-        const bool charOk = charWanted ? f_.charCellHighlighted(d) : f_.charCellPlain(d);
-        if (!hexOk || !charOk) {
-            return fail(QStringLiteral("cells of %1 look %2/%3, expected highlighted %4/%5")
-                            .arg(o)
-                            .arg(f_.highlightShare(54 + 18 * (d % 16), 9 * (d / 16), 3))
-                            .arg(f_.highlightShare(360 + 6 * (d % 16), 9 * (d / 16), 1))
-                            .arg(hexWanted)
-                            .arg(charWanted));
-        }
-    }
-    return {};
+    const QString why = m_.check(QtWorld(f_), scope);
+    return why.isEmpty() ? why : fail(why);
 }
 
 int envInt(const char* name, int fallback) {

@@ -83,13 +83,14 @@ public:
         }
         return touched;
     }
-    std::vector<int> pageList(int page) const {
+    std::vector<int> pageList(int page) const { return pageList(page, highlighted()); }
+    // The same, with the highlighted bytes worked out once for many pages.
+    std::vector<int> pageList(int page, const std::set<int>& marked) const {
         std::vector<int> list;
         const auto it = changes_.find(page);
         if (it == changes_.end()) {
             return list;
         }
-        const std::set<int> marked = highlighted();
         for (const int offset : it->second) {
             if (marked.count(offset) > 0) {
                 list.push_back(offset);
