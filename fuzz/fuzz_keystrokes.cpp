@@ -1010,8 +1010,8 @@ void Driver::focusEditor() {
 }
 
 void Driver::pageKey() {
-    static const int kKeys[] = {kKeyPageUp, kKeyPageDown, kKeyPageUp, kKeyPageDown, 35,
-                                36,         37,           38,         39,           40};
+    static const int kKeys[] = {kKeyPageUp, kKeyPageDown, kKeyPageUp, kKeyPageDown, kKeyEnd,
+                                kKeyHome,   kKeyLeft,     kKeyUp,     kKeyRight,    kKeyDown};
     const int key = kKeys[in_.ConsumeIntegralInRange<std::size_t>(0, std::size(kKeys) - 1)];
     const int shift = in_.ConsumeIntegralInRange(0, 7);
     FakeTextBox* box = focused();
@@ -1019,7 +1019,7 @@ void Driver::pageKey() {
         barKey(key);
         return;
     }
-    if (shift == 0 && key >= 37 && key <= 40) {
+    if (shift == 0 && (key == kKeyLeft || key == kKeyUp || key == kKeyRight || key == kKeyDown)) {
         arrowMove(*box, key);
         return;
     }
@@ -1044,9 +1044,12 @@ void Driver::arrowMove(FakeTextBox& box, int key) {
     EXPECT(cell.has_value(), QStringLiteral("an arrow in an editor off the grid"));
     const int at = static_cast<int>(pageTop() + layout::kRowBytes * cell->row + cell->col);
     const int caret = box.selectionEnd();
-    const bool digitMove = box.selLength() == 0 && (key == 37 ? caret == 0 : caret >= 1);
-    const bool takes = key == 38 || key == 40 || !hex || digitMove;
-    const int to = key == 38 ? at - 16 : key == 40 ? at + 16 : key == 37 ? at - 1 : at + 1;
+    const bool digitMove = box.selLength() == 0 && (key == kKeyLeft ? caret == 0 : caret >= 1);
+    const bool takes = key == kKeyUp || key == kKeyDown || !hex || digitMove;
+    const int to = key == kKeyUp     ? at - 16
+                   : key == kKeyDown ? at + 16
+                   : key == kKeyLeft ? at - 1
+                                     : at + 1;
     g_story.push_back(QStringLiteral("arrow %1 in the %2 editor on byte %3, caret %4")
                           .arg(key)
                           .arg(QLatin1String(hex ? "hex" : "character"))
@@ -1063,7 +1066,7 @@ void Driver::arrowMove(FakeTextBox& box, int key) {
                QStringLiteral("an arrow that goes to no byte moved something"));
         return;
     }
-    openedCaret_ = key == 38 || key == 40 ? caret : (hex && key == 37 ? 1 : 0);
+    openedCaret_ = key == kKeyUp || key == kKeyDown ? caret : (hex && key == kKeyLeft ? 1 : 0);
     m_.apply(step::ScrollTo{layout::pageOf(to)});
     const int d = to % layout::kPageBytes;
     const int col = d % layout::kRowBytes;
@@ -1092,13 +1095,13 @@ void Driver::barKey(int key) {
     const Before b = snapshot();
     if (bar) {
         guarded("a key on the scroll bar", [&] { w_.scroll.pressKey(key); });
-        if (key == kKeyPageUp || key == 38 || key == 39) {
+        if (key == kKeyPageUp || key == kKeyUp || key == kKeyRight) {
             m_.apply(step::ScrollBy{false});
-        } else if (key == kKeyPageDown || key == 37 || key == 40) {
+        } else if (key == kKeyPageDown || key == kKeyLeft || key == kKeyDown) {
             m_.apply(step::ScrollBy{true});
-        } else if (key == 35) {
+        } else if (key == kKeyEnd) {
             m_.apply(step::ScrollTo{m_.maxPage});
-        } else if (key == 36) {
+        } else if (key == kKeyHome) {
             m_.apply(step::ScrollTo{0});
         }
     }
