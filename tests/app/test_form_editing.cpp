@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Selecting bytes, typing over them, and the highlights that follow, through the
 // real widgets.
+#include "byte_entry_table.h"
 #include "form_fixture.h"
+#include "qt_form.h"
 
 #include <map>
 
@@ -10,16 +12,14 @@ using bl::test::FormFixture;
 class FormEditing : public QObject {
     Q_OBJECT
 private slots:
-    void roadOfOneEdit();
-    void keystrokes_data();
-    void keystrokes();
-    void charEditorEntry_data();
-    void charEditorEntry();
+    // The tables of byte_entry_table.h, which test_byte_entry runs on the fakes.
+    void hexEditor_data() { bl::tables::hexEntryRows(bl::tables::kQt); }
+    void hexEditor() { bl::tables::hexEntry(bl::test::openQtForm); }
+    void charEditor_data() { bl::tables::charEntryRows(bl::tables::kQt); }
+    void charEditor() { bl::tables::charEntry(bl::test::openQtForm); }
+    void endOfPageAndFile_data() { bl::tables::endOfPageAndFileRows(bl::tables::kQt); }
+    void endOfPageAndFile() { bl::tables::endOfPageAndFile(bl::test::openQtForm); }
     void charEditorTextCommitsBackToItsByte();
-    void pasteOfNonHexCommitsNothing();
-    void charWithoutSingleByteCodeCommitsNothing();
-    void commitAtLastByteOfPageStaysPut();
-    void commitAtLastByteOfFileClosesEditors();
     void changeListKeepsOrderAndRepeats();
     void pagingRestoresHighlights();
     void pageKeys();
@@ -32,125 +32,6 @@ private slots:
     void nothingHappensBeforeAFileIsLoaded();
     void highlightThenPlainGivesBackThePagePixels();
 };
-
-void FormEditing::roadOfOneEdit() {
-    FormFixture f;
-    QByteArray data = FormFixture::counting(1024);
-    data[5] = 0x41;
-    f.load(data);
-
-    f.clickByte(5);
-    QCOMPARE(f.st().SelectedOffset, 5);
-    QVERIFY(f.hexEditor()->isVisible());
-    QCOMPARE(f.hexEditor()->text(), QStringLiteral("41"));
-    QCOMPARE(f.host.txtEdit().left(), 144.0);
-    QCOMPARE(f.host.txtEdit().top(), 1.0);
-    QCOMPARE(f.host.txtEdit().width(), 15.0);
-    QCOMPARE(f.host.txtEdit().height(), 9.0);
-    QVERIFY(f.hexEditor()->hasFocus());
-    QVERIFY(f.looksHighlighted(5));
-
-    f.type(QStringLiteral("6"));
-    QVERIFY(!f.st().FileChanged);
-    QCOMPARE(f.hexEditor()->text(), QStringLiteral("61"));
-
-    f.type(QStringLiteral("d"));
-    QVERIFY(f.st().FileChanged);
-    QCOMPARE(f.changes(0), QStringLiteral("5,"));
-    QCOMPARE(static_cast<unsigned char>(f.memory()[5]), 0x6D);
-    QVERIFY(f.looksHighlighted(5));
-    // The editor moved on to byte 6 and shows its value.
-    QCOMPARE(f.st().SelectedOffset, 6);
-    QCOMPARE(f.host.txtEdit().left(), 162.0);
-    QCOMPARE(f.hexEditor()->text(), QStringLiteral("06"));
-    QVERIFY(f.hexEditor()->isVisible());
-    QVERIFY(f.looksHighlighted(6));
-    QVERIFY(f.dialogs.messages().isEmpty());
-}
-
-void FormEditing::keystrokes_data() {
-    QTest::addColumn<bool>("caretToEnd"); // press End before typing
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<int>("byte5"); // value of byte 5 afterwards (it starts as 0x41)
-    QTest::addColumn<bool>("changed");
-    QTest::addColumn<QString>("changes"); // page 0's change list
-    QTest::addColumn<int>("selected");    // SelectedOffset afterwards
-    QTest::addColumn<QString>("editorText");
-
-    QTest::newRow("two digits") << false << "4f" << 0x4F << true << "5," << 6 << "06";
-    QTest::newRow("upper case") << false << "A0" << 0xA0 << true << "5," << 6 << "06";
-    QTest::newRow("first digit waits") << false << "7" << 0x41 << false << "" << 5 << "71";
-    QTest::newRow("non-hex keys ignored")
-        << false << "g-z 4x f" << 0x4F << true << "5," << 6 << "06";
-    QTest::newRow("four digits: two bytes")
-        << false << "12ab" << 0x12 << true << "5,6," << 7 << "07";
-    QTest::newRow("at the end a digit replaces the second")
-        << true << "7" << 0x47 << true << "5," << 6 << "06";
-    QTest::newRow("backspaces never commit") << true << "\b\b" << 0x41 << false << "" << 5 << "";
-    QTest::newRow("emptied box takes two new digits")
-        << true << "\b\b9c" << 0x9C << true << "5," << 6 << "06";
-}
-
-void FormEditing::keystrokes() {
-    QFETCH(bool, caretToEnd);
-    QFETCH(QString, keys);
-    QFETCH(int, byte5);
-    QFETCH(bool, changed);
-    QFETCH(QString, changes);
-    QFETCH(int, selected);
-    QFETCH(QString, editorText);
-
-    FormFixture f;
-    QByteArray data = FormFixture::counting(600);
-    data[5] = 0x41;
-    f.load(data);
-    f.clickByte(5);
-    if (caretToEnd) {
-        QTest::keyClick(f.hexEditor(), Qt::Key_End);
-    }
-    f.type(keys);
-    QCOMPARE(static_cast<unsigned char>(f.memory()[5]), byte5);
-    QCOMPARE(f.st().FileChanged, changed);
-    QCOMPARE(f.changes(0), changes);
-    QCOMPARE(f.st().SelectedOffset, selected);
-    QCOMPARE(f.hexEditor()->text(), editorText);
-    if (keys == QStringLiteral("12ab")) {
-        QCOMPARE(static_cast<unsigned char>(f.memory()[6]), 0xAB);
-    }
-}
-
-void FormEditing::charEditorEntry_data() {
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("stored");
-    QTest::newRow("letter") << "A" << 0x41;
-    QTest::newRow("space") << " " << 0x20;
-    QTest::newRow("latin-1 letter") << QString(QChar(0xE9)) << 0xE9;
-    QTest::newRow("euro sign") << QString(QChar(0x20AC)) << 0x80;
-    QTest::newRow("sharp s by Windows-1252") << QString(QChar(0x00DF)) << 0xDF;
-    // Characters with no Windows-1252 code that the dump shows for bytes from 192 on
-    // stand for those bytes.
-    QTest::newRow("box drawing") << QString(QChar(0x2554)) << 0xC9;
-    QTest::newRow("Greek small pi") << QString(QChar(0x03C0)) << 0xE3;
-}
-
-void FormEditing::charEditorEntry() {
-    QFETCH(QString, typed);
-    QFETCH(int, stored);
-    FormFixture f;
-    f.load(FormFixture::counting(100));
-    f.clickByte(5, true);
-    QVERIFY(f.charEditor()->isVisible());
-    QCOMPARE(f.host.txtChr().left(), 390.0);
-    QCOMPARE(f.host.txtChr().top(), 1.0);
-    QCOMPARE(f.charEditor()->text(), QStringLiteral("."));
-    f.type(typed);
-    QCOMPARE(static_cast<unsigned char>(f.memory()[5]), stored);
-    QCOMPARE(f.changes(0), QStringLiteral("5,"));
-    QVERIFY(f.looksHighlighted(5));
-    // On to byte 6 in the character column.
-    QCOMPARE(f.st().SelectedOffset, 6);
-    QCOMPARE(f.host.txtChr().left(), 396.0);
-}
 
 // Whatever the character editor shows for a byte, putting the same text back stores
 // the same byte (bytes shown as "." become the full stop, 0x2E), except the eight
@@ -176,72 +57,6 @@ void FormEditing::charEditorTextCommitsBackToItsByte() {
                                 .arg(shown)
                                 .arg(static_cast<unsigned char>(f.memory()[b]))));
     }
-}
-
-void FormEditing::pasteOfNonHexCommitsNothing() {
-    FormFixture f;
-    QByteArray data = FormFixture::counting(100);
-    data[5] = 0x41;
-    f.load(data);
-    f.clickByte(5);
-    // A paste reaches the editor without the key filter.
-    f.hexEditor()->selectAll();
-    f.hexEditor()->insert(QStringLiteral("zz"));
-    QVERIFY(!f.st().FileChanged);
-    QCOMPARE(static_cast<unsigned char>(f.memory()[5]), 0x41);
-    QCOMPARE(f.hexEditor()->text(), QStringLiteral("41"));
-    QCOMPARE(f.changes(0), QString());
-
-    // A paste of a real hex byte commits like typing.
-    f.hexEditor()->selectAll();
-    f.hexEditor()->insert(QStringLiteral("7e"));
-    QCOMPARE(static_cast<unsigned char>(f.memory()[5]), 0x7E);
-    QCOMPARE(f.changes(0), QStringLiteral("5,"));
-}
-
-void FormEditing::charWithoutSingleByteCodeCommitsNothing() {
-    FormFixture f;
-    f.load(FormFixture::counting(100));
-    f.clickByte(0x41, true);
-    QCOMPARE(f.charEditor()->text(), QStringLiteral("A"));
-    f.type(QString(QChar(0x0416))); // Cyrillic Zhe: neither shown by the dump nor in 1252
-    QVERIFY(!f.st().FileChanged);
-    QCOMPARE(static_cast<unsigned char>(f.memory()[0x41]), 0x41);
-    QCOMPARE(f.charEditor()->text(), QStringLiteral("A"));
-    QCOMPARE(f.st().SelectedOffset, 0x41);
-}
-
-void FormEditing::commitAtLastByteOfPageStaysPut() {
-    FormFixture f;
-    f.load(FormFixture::counting(1024));
-    f.clickByte(511);
-    f.type(QStringLiteral("ab"));
-    QCOMPARE(static_cast<unsigned char>(f.memory()[511]), 0xAB);
-    QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("Ughh sel off page?!")});
-    QCOMPARE(f.st().SelectedOffset, 511);
-    QVERIFY(f.hexEditor()->isVisible());
-    QCOMPARE(f.host.txtEdit().left(), 324.0);
-    QCOMPARE(f.host.txtEdit().top(), 280.0);
-    QCOMPARE(f.scrollBar()->value(), 0);
-    // A further digit replaces the second one and commits the same byte again.
-    f.type(QStringLiteral("c"));
-    QCOMPARE(static_cast<unsigned char>(f.memory()[511]), 0xAC);
-    QCOMPARE(f.changes(0), QStringLiteral("511,511,"));
-}
-
-void FormEditing::commitAtLastByteOfFileClosesEditors() {
-    FormFixture f;
-    f.load(FormFixture::counting(700));
-    f.scrollBar()->setValue(1);
-    f.clickByte(699 - 512);
-    f.type(QStringLiteral("00"));
-    QCOMPARE(static_cast<unsigned char>(f.memory()[699]), 0x00);
-    QVERIFY(!f.hexEditor()->isVisible());
-    QVERIFY(!f.charEditor()->isVisible());
-    QCOMPARE(f.st().SelectedOffset, -1);
-    QVERIFY(f.looksHighlighted(699 - 512));
-    QCOMPARE(f.changes(1), QStringLiteral("699,"));
-    QVERIFY(f.dialogs.messages().isEmpty());
 }
 
 void FormEditing::changeListKeepsOrderAndRepeats() {

@@ -20,14 +20,6 @@ int charColumn(int onPage) {
 }
 } // namespace
 
-FileBytes counting(int size) {
-    FileBytes b(static_cast<std::size_t>(size));
-    for (int i = 0; i < size; ++i) {
-        b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
-    }
-    return b;
-}
-
 FakeForm::FakeForm() {
     form.Form_Load(QString());
 }
@@ -41,14 +33,6 @@ void FakeForm::press(double x, double y, int button, int shift) {
     if (pic.mouseDown) {
         pic.mouseDown(button, shift, static_cast<float>(x), static_cast<float>(y));
     }
-}
-
-void FakeForm::pressHex(int onPage, int shift) {
-    press(54 + 18 * (onPage % 16) + 1, 9 * (onPage / 16) + 3, kLeftButton, shift);
-}
-
-void FakeForm::pressChar(int onPage, int shift) {
-    press(360 + 6 * (onPage % 16) + 1, 9 * (onPage / 16) + 3, kLeftButton, shift);
 }
 
 FakeTextBox* FakeForm::focusedBox() {
@@ -72,6 +56,15 @@ void FakeForm::type(const QString& keys) {
 
 void FakeForm::key(int keyCode, int shift, int character) {
     pressKey(window, focus, {&txtEdit, &txtChr}, keyCode, shift, character);
+}
+
+void FakeForm::caret(tables::Caret where, bool extend) {
+    using tables::Caret;
+    caret(where == Caret::Left    ? FakeTextBox::Nav::Left
+          : where == Caret::Right ? FakeTextBox::Nav::Right
+          : where == Caret::Home  ? FakeTextBox::Nav::Home
+                                  : FakeTextBox::Nav::End,
+          extend);
 }
 
 void FakeForm::caret(FakeTextBox::Nav nav, bool extend) {
@@ -114,14 +107,6 @@ QString FakeForm::row(int r) const {
     return text;
 }
 
-int FakeForm::rowsShown() const {
-    int shown = 0;
-    for (int r = 0; r < 32; ++r) {
-        shown += row(r).isEmpty() ? 0 : 1;
-    }
-    return shown;
-}
-
 bool FakeForm::cellsLook(int onPage, Colorref fill, Colorref ink) const {
     const int r = onPage / 16;
     const int cols[] = {hexColumn(onPage), hexColumn(onPage) + 1, hexColumn(onPage) + 2,
@@ -150,28 +135,6 @@ QString FakeForm::highlighted() const {
     return out.join(QLatin1Char(','));
 }
 
-QString FakeForm::hexCell(int onPage) const {
-    const int r = onPage / 16;
-    const int c = hexColumn(onPage);
-    return QString(pic.charAt(c, r)) + QString(pic.charAt(c + 1, r));
-}
-
-QChar FakeForm::charCell(int onPage) const {
-    return pic.charAt(charColumn(onPage), onPage / 16);
-}
-
-std::int64_t FakeForm::firstWrongHexCell() const {
-    const std::int64_t top = std::int64_t{kBytesPerPage} * page();
-    for (int d = 0; d < kBytesPerPage && top + d < static_cast<std::int64_t>(bytes().size()); ++d) {
-        const QString digits =
-            QStringLiteral("%1").arg(byteAt(top + d), 2, 16, QLatin1Char('0')).toUpper();
-        if (hexCell(d) != digits) {
-            return top + d;
-        }
-    }
-    return -1;
-}
-
 QString FakeForm::editor(const FakeTextBox& box) {
     if (!box.isVisible()) {
         return QStringLiteral("hidden");
@@ -182,6 +145,12 @@ QString FakeForm::editor(const FakeTextBox& box) {
         .arg(box.top())
         .arg(box.width())
         .arg(box.height());
+}
+
+int FakeForm::caretAt() const {
+    return txtEdit.isVisible()  ? txtEdit.selectionEnd()
+           : txtChr.isVisible() ? txtChr.selectionEnd()
+                                : 0;
 }
 
 QString FakeForm::focused() const {
@@ -197,10 +166,6 @@ QString FakeForm::focused() const {
     return QStringLiteral("window");
 }
 
-std::uint8_t FakeForm::byteAt(std::int64_t offset) const {
-    return bytes().at(static_cast<std::size_t>(offset));
-}
-
 const FileBytes& FakeForm::bytes() const {
     return form.state().FileBytes;
 }
@@ -209,16 +174,8 @@ QString FakeForm::changes(int page) const {
     return form.state().History.pageChanges(page);
 }
 
-QString FakeForm::allChanges() const {
-    QStringList out;
-    const auto pages = static_cast<int>((bytes().size() + kBytesPerPage - 1) / kBytesPerPage);
-    for (int p = 0; p < pages; ++p) {
-        const QString list = changes(p);
-        if (!list.isEmpty()) {
-            out << QStringLiteral("%1:%2").arg(p).arg(list);
-        }
-    }
-    return out.join(QLatin1Char(' '));
+QStringList FakeForm::readerLines() const {
+    return pic.readerText().split(QLatin1Char('\n'));
 }
 
 std::int32_t FakeForm::selected() const {
@@ -227,6 +184,10 @@ std::int32_t FakeForm::selected() const {
 
 bool FakeForm::changed() const {
     return form.state().FileChanged;
+}
+
+std::unique_ptr<tables::FormUser> openFakeForm(const std::optional<FileBytes>& bytes) {
+    return bytes ? std::make_unique<FakeForm>(*bytes) : std::make_unique<FakeForm>();
 }
 
 } // namespace bl::editing_test
