@@ -4,6 +4,7 @@
 #include "byte_entry_table.h"
 #include "form_fixture.h"
 #include "qt_form.h"
+#include "selection_table.h"
 
 #include <map>
 
@@ -24,11 +25,12 @@ private slots:
     void pagingRestoresHighlights();
     void pageKeys();
     void lastPageFailureStepsBack();
-    void clicksOutsideTheColumns_data();
-    void clicksOutsideTheColumns();
-    void modifierClicksKeepHighlights();
+    // The tables of selection_table.h, which test_selection runs on the fakes.
+    void onePress_data() { bl::tables::onePressRows(bl::tables::kQt); }
+    void onePress() { bl::tables::onePress(bl::test::openQtForm); }
+    void sequences_data() { bl::tables::pressSequencesRows(bl::tables::kQt); }
+    void sequences() { bl::tables::pressSequences(bl::test::openQtForm); }
     void entryIsForTheByteUnderTheEditor();
-    void otherButtonsOpenTheMenu();
     void nothingHappensBeforeAFileIsLoaded();
     void highlightThenPlainGivesBackThePagePixels();
 };
@@ -153,61 +155,6 @@ void FormEditing::lastPageFailureStepsBack() {
     QCOMPARE(g.scrollBar()->maximum(), 3);
 }
 
-void FormEditing::clicksOutsideTheColumns_data() {
-    QTest::addColumn<double>("x");
-    QTest::addColumn<double>("y");
-    QTest::addColumn<bool>("withShift");
-    QTest::addColumn<bool>("stillHighlighted");
-    QTest::newRow("offset text") << 20.0 << 3.0 << false << false;
-    QTest::newRow("gap between columns") << 350.0 << 3.0 << false << false;
-    QTest::newRow("offset text with shift") << 20.0 << 3.0 << true << true;
-    QTest::newRow("gap with shift") << 345.0 << 3.0 << true << true;
-}
-
-void FormEditing::clicksOutsideTheColumns() {
-    QFETCH(double, x);
-    QFETCH(double, y);
-    QFETCH(bool, withShift);
-    QFETCH(bool, stillHighlighted);
-    FormFixture f;
-    f.load(FormFixture::counting(600));
-    f.clickByte(3);
-    f.clickAt(x, y, Qt::LeftButton, withShift ? Qt::ShiftModifier : Qt::NoModifier);
-    QCOMPARE(f.st().SelectedOffset, 3);
-    QCOMPARE(f.looksHighlighted(3), stillHighlighted);
-    QCOMPARE(f.hexEditor()->isVisible(), stillHighlighted);
-}
-
-void FormEditing::modifierClicksKeepHighlights() {
-    FormFixture f;
-    f.load(FormFixture::counting(600));
-    f.clickByte(1);
-    f.clickByte(2, false, Qt::LeftButton, Qt::ShiftModifier);
-    f.clickByte(3, true, Qt::LeftButton, Qt::ControlModifier);
-    QVERIFY(f.looksHighlighted(1));
-    QVERIFY(f.looksHighlighted(2));
-    QVERIFY(f.looksHighlighted(3));
-    QCOMPARE(f.st().SelectedOffset, 3);
-    // Both editors are open: the hex one on byte 2, the character one on byte 3.
-    QVERIFY(f.hexEditor()->isVisible());
-    QVERIFY(f.charEditor()->isVisible());
-    QCOMPARE(f.host.txtEdit().left(), 90.0);
-    QCOMPARE(f.host.txtChr().left(), 378.0);
-    // A plain click removes the highlight of the selected byte only.
-    f.clickByte(4);
-    QVERIFY(f.looksHighlighted(1));
-    QVERIFY(f.looksHighlighted(2));
-    QVERIFY(f.looksPlain(3));
-    QVERIFY(f.looksHighlighted(4));
-    QVERIFY(!f.charEditor()->isVisible());
-
-    // Past the end of the file (page 1 holds offsets 512 to 599): nothing selected.
-    f.scrollBar()->setValue(1);
-    f.clickAt(54 + 18 * 10, 9 * 10 + 3);
-    QCOMPARE(f.st().SelectedOffset, -1);
-    QVERIFY(!f.hexEditor()->isVisible());
-}
-
 // A modifier click in the other column selects another byte while an editor stays
 // open; typing into that editor afterwards changes the byte it covers.
 void FormEditing::entryIsForTheByteUnderTheEditor() {
@@ -244,21 +191,6 @@ void FormEditing::entryIsForTheByteUnderTheEditor() {
     QCOMPARE(f.memory()[20], data[20]);
     QCOMPARE(f.changes(0), QStringLiteral("5,9,"));
     QCOMPARE(f.host.txtChr().left(), 360.0 + 6 * 10);
-}
-
-void FormEditing::otherButtonsOpenTheMenu() {
-    FormFixture f;
-    f.load(FormFixture::counting(600));
-    f.clickByte(7);
-    for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
-        f.clickByte(9, false, b);
-    }
-    QCOMPARE(f.menu.shown, 2);
-    QCOMPARE(f.menu.items, (QStringList{"Save Changes", "Save As", "JumpTo Offset"}));
-    QCOMPARE(f.st().SelectedOffset, 7);
-    QVERIFY(f.looksHighlighted(7));
-    QVERIFY(f.looksPlain(9));
-    QVERIFY(f.hexEditor()->isVisible());
 }
 
 void FormEditing::nothingHappensBeforeAFileIsLoaded() {
