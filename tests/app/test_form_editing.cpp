@@ -3,6 +3,7 @@
 // real widgets.
 #include "byte_entry_table.h"
 #include "form_fixture.h"
+#include "paging_table.h"
 #include "qt_form.h"
 #include "selection_table.h"
 
@@ -23,7 +24,9 @@ private slots:
     void charEditorTextCommitsBackToItsByte();
     void changeListKeepsOrderAndRepeats();
     void pagingRestoresHighlights();
-    void pageKeys();
+    // The table of paging_table.h, which test_paging runs on the fakes.
+    void turning_data() { bl::tables::pageTurnsRows(bl::tables::kQt); }
+    void turning() { bl::tables::pageTurns(bl::test::openQtForm); }
     void lastPageFailureStepsBack();
     // The tables of selection_table.h, which test_selection runs on the fakes.
     void onePress_data() { bl::tables::onePressRows(bl::tables::kQt); }
@@ -100,37 +103,6 @@ void FormEditing::pagingRestoresHighlights() {
     f.scrollBar()->setValue(4);
     QVERIFY(f.looksHighlighted(20));
     QVERIFY(f.looksPlain(10));
-}
-
-void FormEditing::pageKeys() {
-    FormFixture f;
-    f.load(FormFixture::counting(5 * 512));
-    f.scrollBar()->setValue(2);
-    f.clickByte(0);
-    QTest::keyClick(f.hexEditor(), Qt::Key_PageDown);
-    QCOMPARE(f.scrollBar()->value(), 3);
-    QVERIFY(!f.hexEditor()->isVisible());
-
-    f.clickByte(0);
-    QTest::keyClick(f.hexEditor(), Qt::Key_PageUp);
-    QCOMPARE(f.scrollBar()->value(), 2);
-
-    f.scrollBar()->setValue(0);
-    f.clickByte(0);
-    QTest::keyClick(f.hexEditor(), Qt::Key_PageUp);
-    QCOMPARE(f.scrollBar()->value(), 0);
-    QVERIFY(f.hexEditor()->isVisible()); // nothing was redrawn
-
-    f.scrollBar()->setValue(4);
-    f.clickByte(0);
-    QTest::keyClick(f.hexEditor(), Qt::Key_PageDown);
-    QCOMPARE(f.scrollBar()->value(), 4);
-    QVERIFY(f.hexEditor()->isVisible());
-
-    // The character editor has no page keys.
-    f.clickByte(0, true);
-    QTest::keyClick(f.charEditor(), Qt::Key_PageUp);
-    QCOMPARE(f.scrollBar()->value(), 4);
 }
 
 void FormEditing::lastPageFailureStepsBack() {
