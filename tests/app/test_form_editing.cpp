@@ -2,6 +2,7 @@
 // Selecting bytes, typing over them, and the highlights that follow, through the
 // real widgets.
 #include "byte_entry_table.h"
+#include "change_marks_table.h"
 #include "form_fixture.h"
 #include "paging_table.h"
 #include "qt_form.h"
@@ -22,8 +23,9 @@ private slots:
     void endOfPageAndFile_data() { bl::tables::endOfPageAndFileRows(bl::tables::kQt); }
     void endOfPageAndFile() { bl::tables::endOfPageAndFile(bl::test::openQtForm); }
     void charEditorTextCommitsBackToItsByte();
-    void changeListKeepsOrderAndRepeats();
-    void pagingRestoresHighlights();
+    // The table of change_marks_table.h, which test_change_marks runs on the fakes.
+    void marks_data() { bl::tables::changeMarksRows(bl::tables::kQt); }
+    void marks() { bl::tables::changeMarks(bl::test::openQtForm); }
     // The table of paging_table.h, which test_paging runs on the fakes.
     void turning_data() { bl::tables::pageTurnsRows(bl::tables::kQt); }
     void turning() { bl::tables::pageTurns(bl::test::openQtForm); }
@@ -62,47 +64,6 @@ void FormEditing::charEditorTextCommitsBackToItsByte() {
                                 .arg(shown)
                                 .arg(static_cast<unsigned char>(f.memory()[b]))));
     }
-}
-
-void FormEditing::changeListKeepsOrderAndRepeats() {
-    FormFixture f;
-    f.load(FormFixture::counting(2048));
-    for (int offset : {5, 17, 5}) {
-        f.clickByte(offset);
-        f.type(QStringLiteral("ee"));
-    }
-    QCOMPARE(f.changes(0), QStringLiteral("5,17,5,"));
-    f.scrollBar()->setValue(1);
-    QVERIFY(f.looksPlain(5));
-    f.scrollBar()->setValue(0);
-    QVERIFY(f.looksHighlighted(5));
-    QVERIFY(f.looksHighlighted(17));
-    QVERIFY(f.looksPlain(6)); // the editor was there, but nothing was typed
-    QCOMPARE(f.st().SelectedOffset, 5);
-}
-
-void FormEditing::pagingRestoresHighlights() {
-    FormFixture f;
-    f.load(FormFixture::counting(5 * 512));
-    f.scrollBar()->setValue(3);
-    f.clickByte(10);
-    f.type(QStringLiteral("11"));
-    f.scrollBar()->setValue(4);
-    QVERIFY(!f.hexEditor()->isVisible());
-    f.clickByte(20);
-    f.type(QStringLiteral("22"));
-    QCOMPARE(f.changes(3), QStringLiteral("1546,"));
-    QCOMPARE(f.changes(4), QStringLiteral("2068,"));
-    f.scrollBar()->setValue(2);
-    for (int i = 0; i < 512; i += 37) {
-        QVERIFY(f.looksPlain(i));
-    }
-    f.scrollBar()->setValue(3);
-    QVERIFY(f.looksHighlighted(10));
-    QVERIFY(f.looksPlain(20));
-    f.scrollBar()->setValue(4);
-    QVERIFY(f.looksHighlighted(20));
-    QVERIFY(f.looksPlain(10));
 }
 
 void FormEditing::lastPageFailureStepsBack() {

@@ -248,6 +248,11 @@ QStringList QtForm::readerLines() const {
     return text->text(0, text->characterCount()).split(QLatin1Char('\n'));
 }
 
+FileBytes QtForm::onDisk() const {
+    const QByteArray disk = FormFixture::readFile(f.st().LoadedFile);
+    return FileBytes(disk.begin(), disk.end());
+}
+
 std::unique_ptr<tables::FormUser> openQtForm(const std::optional<FileBytes>& bytes) {
     return std::make_unique<QtForm>(bytes);
 }

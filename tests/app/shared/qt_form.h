@@ -40,6 +40,7 @@ public:
     QString changes(int page) const override { return f.changes(page); }
     std::int32_t selected() const override { return f.st().SelectedOffset; }
     bool changed() const override { return f.st().FileChanged; }
+    FileBytes onDisk() const override;
 
     FormFixture f;
 

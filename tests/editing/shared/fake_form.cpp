@@ -186,6 +186,11 @@ bool FakeForm::changed() const {
     return form.state().FileChanged;
 }
 
+FileBytes FakeForm::onDisk() const {
+    const auto it = files.content.find(form.state().LoadedFile);
+    return it == files.content.end() ? FileBytes() : it->second;
+}
+
 std::unique_ptr<tables::FormUser> openFakeForm(const std::optional<FileBytes>& bytes) {
     return bytes ? std::make_unique<FakeForm>(*bytes) : std::make_unique<FakeForm>();
 }

@@ -69,6 +69,7 @@ public:
     QString changes(int page) const override;
     std::int32_t selected() const override;
     bool changed() const override;
+    FileBytes onDisk() const override;
 
 private:
     FakeTextBox* focusedBox();

@@ -98,6 +98,8 @@ public:
     QString allChanges() const;
     virtual std::int32_t selected() const = 0;
     virtual bool changed() const = 0;
+    // The bytes of the file the form has open, as they are on its disk.
+    virtual FileBytes onDisk() const = 0;
 };
 
 // Makes the form of a world: started on a file with these bytes, or with nothing on
