@@ -11,13 +11,6 @@ constexpr Colorref kPlainFill = 0x00E0E0E0;
 constexpr Colorref kPlainInk = 0x00FF0000;
 
 constexpr int kBytesPerPage = 512;
-
-int hexColumn(int onPage) {
-    return 9 + 3 * (onPage % 16);
-}
-int charColumn(int onPage) {
-    return 60 + onPage % 16;
-}
 } // namespace
 
 FakeForm::FakeForm() {
@@ -109,8 +102,8 @@ QString FakeForm::row(int r) const {
 
 bool FakeForm::cellsLook(int onPage, Colorref fill, Colorref ink) const {
     const int r = onPage / 16;
-    const int cols[] = {hexColumn(onPage), hexColumn(onPage) + 1, hexColumn(onPage) + 2,
-                        charColumn(onPage)};
+    const int cols[] = {tables::hexColumnOf(onPage), tables::hexColumnOf(onPage) + 1,
+                        tables::hexColumnOf(onPage) + 2, tables::charColumnOf(onPage)};
     for (const int c : cols) {
         if (pic.fillAt(c, r) != fill) {
             return false;

@@ -7,15 +7,6 @@ namespace bl::tables {
 
 namespace {
 
-const QString kSelOffPage = QStringLiteral("Ughh sel off page?!");
-
-// 600 bytes counting up, with 0x41 ("A") at offset 5: page 0 full, page 1 of 88 bytes.
-FileBytes document() {
-    FileBytes b = counting(600);
-    b[5] = 0x41;
-    return b;
-}
-
 Steps typing(const char16_t* keys) {
     const QString text = QString::fromUtf16(keys);
     return [text](FormUser& f) { f.type(text); };
@@ -205,7 +196,7 @@ void hexEntryRows(World) {
 void hexEntry(const OpenForm& open) {
     QFETCH(Steps, steps);
     QFETCH(QString, changes);
-    const std::unique_ptr<FormUser> form = open(document());
+    const std::unique_ptr<FormUser> form = open(withA());
     FormUser& f = *form;
     f.pressHex(5);
     QCOMPARE(f.hexEditor(), QStringLiteral("[41] at 144,1 15x9"));
@@ -223,7 +214,7 @@ void hexEntry(const OpenForm& open) {
     QCOMPARE(f.focused(), QStringLiteral("hex"));
     QCOMPARE(f.firstWrongHexCell(), -1);
     QVERIFY(f.messages().isEmpty());
-    QCOMPARE(f.bytes().size(), document().size());
+    QCOMPARE(f.bytes().size(), withA().size());
 }
 
 // Its cell shows the character as typed until the page is drawn again, then the
@@ -352,7 +343,7 @@ void charEntry(const OpenForm& open) {
     QFETCH(Steps, steps);
     QFETCH(QString, stored);
     QFETCH(QString, changes);
-    const std::unique_ptr<FormUser> form = open(document());
+    const std::unique_ptr<FormUser> form = open(withA());
     FormUser& f = *form;
     f.pressChar(5);
     QCOMPARE(f.charEditor(), QStringLiteral("[A] at 390,1 6x9"));

@@ -5,14 +5,14 @@ namespace bl::tables {
 
 namespace {
 constexpr int kBytesPerPage = 512;
+} // namespace
 
-int hexColumn(int onPage) {
+int hexColumnOf(int onPage) {
     return 9 + 3 * (onPage % 16);
 }
-int charColumn(int onPage) {
+int charColumnOf(int onPage) {
     return 60 + onPage % 16;
 }
-} // namespace
 
 const char* worldName(World world) {
     return world == kQt ? "Qt" : "fake";
@@ -35,11 +35,11 @@ int FormUser::rowsShown() const {
 }
 
 QString FormUser::hexCell(int onPage) const {
-    return row(onPage / 16).leftJustified(80).mid(hexColumn(onPage), 2);
+    return row(onPage / 16).leftJustified(80).mid(hexColumnOf(onPage), 2);
 }
 
 QString FormUser::charCell(int onPage) const {
-    return row(onPage / 16).leftJustified(80).mid(charColumn(onPage), 1);
+    return row(onPage / 16).leftJustified(80).mid(charColumnOf(onPage), 1);
 }
 
 std::int64_t FormUser::firstWrongHexCell() const {
@@ -78,6 +78,12 @@ Steps seq(std::initializer_list<Steps> steps) {
             s(f);
         }
     };
+}
+
+FileBytes withA() {
+    FileBytes b = counting(600);
+    b[5] = 0x41;
+    return b;
 }
 
 FileBytes counting(int size) {

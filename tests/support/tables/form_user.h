@@ -114,6 +114,15 @@ Steps seq(std::initializer_list<Steps> steps);
 
 // Bytes 0, 1, 2, ... 255, 0, 1, ...
 FileBytes counting(int size);
+// 600 bytes counting up, with 0x41 ("A") at offset 5: page 0 full, page 1 of 88 bytes.
+FileBytes withA();
+
+// The message of a selection whose byte has no cell on the page shown.
+inline const QString kSelOffPage = QStringLiteral("Ughh sel off page?!");
+
+// The text columns of a byte's hex digits and its character on its row.
+int hexColumnOf(int onPage);
+int charColumnOf(int onPage);
 
 // Bytes as hex, "41 06 07".
 QString hexOf(const FormUser& f, std::int64_t from, std::int64_t to);

@@ -5,18 +5,7 @@
 
 namespace bl::tables {
 
-namespace {
-
-const QString kSelOffPage = QStringLiteral("Ughh sel off page?!");
-
-// 600 bytes counting up, with 0x41 ("A") at offset 5: page 0 full, page 1 of 88 bytes.
-FileBytes document() {
-    FileBytes b = counting(600);
-    b[5] = 0x41;
-    return b;
-}
-
-} // namespace
+namespace {} // namespace
 
 void onePressRows(World world) {
     QTest::addColumn<double>("x");
@@ -100,7 +89,7 @@ void onePress(const OpenForm& open) {
     QFETCH(double, x);
     QFETCH(double, y);
     QFETCH(int, button);
-    const std::unique_ptr<FormUser> form = open(document());
+    const std::unique_ptr<FormUser> form = open(withA());
     FormUser& f = *form;
     f.press(x, y, button);
     QTEST(f.selected(), "selected");
@@ -112,7 +101,7 @@ void onePress(const OpenForm& open) {
     QCOMPARE(f.messages().size(), f.messages().count(kSelOffPage));
     QTEST(f.menusShown(), "menus");
     // Selecting never changes the document, and the page shows it as it is.
-    QCOMPARE(f.bytes(), document());
+    QCOMPARE(f.bytes(), withA());
     QCOMPARE(f.allChanges(), QString());
     QCOMPARE(f.firstWrongHexCell(), -1);
 }
@@ -229,7 +218,7 @@ void pressSequencesRows(World) {
 
 void pressSequences(const OpenForm& open) {
     QFETCH(Steps, steps);
-    const std::unique_ptr<FormUser> form = open(document());
+    const std::unique_ptr<FormUser> form = open(withA());
     FormUser& f = *form;
     steps(f);
     QTEST(f.page(), "page");
@@ -241,7 +230,7 @@ void pressSequences(const OpenForm& open) {
     QTEST(static_cast<int>(f.messages().count(kSelOffPage)), "offPageMessages");
     QCOMPARE(f.messages().size(), f.messages().count(kSelOffPage));
     QTEST(f.menusShown(), "menus");
-    QCOMPARE(f.bytes(), document());
+    QCOMPARE(f.bytes(), withA());
     QCOMPARE(f.firstWrongHexCell(), -1);
 }
 
