@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Selecting bytes, typing over them, and the highlights that follow, through the
-// real widgets.
+// Selecting bytes, typing over them, turning pages and the highlights that follow,
+// through the real widgets: the tables of tests/support/tables that the editing tests
+// run on the in-memory controls, and what only the real widgets show.
 #include "byte_entry_table.h"
 #include "change_marks_table.h"
 #include "form_fixture.h"
@@ -11,30 +12,33 @@
 #include <map>
 
 using bl::test::FormFixture;
+using bl::test::openQtForm;
+using namespace bl::tables;
 
 class FormEditing : public QObject {
     Q_OBJECT
 private slots:
-    // The tables of byte_entry_table.h, which test_byte_entry runs on the fakes.
-    void hexEditor_data() { bl::tables::hexEntryRows(bl::tables::kQt); }
-    void hexEditor() { bl::tables::hexEntry(bl::test::openQtForm); }
-    void charEditor_data() { bl::tables::charEntryRows(bl::tables::kQt); }
-    void charEditor() { bl::tables::charEntry(bl::test::openQtForm); }
-    void endOfPageAndFile_data() { bl::tables::endOfPageAndFileRows(bl::tables::kQt); }
-    void endOfPageAndFile() { bl::tables::endOfPageAndFile(bl::test::openQtForm); }
+    // byte_entry_table.h (test_byte_entry on the fakes)
+    void hexEditor_data() { hexEntryRows(kQt); }
+    void hexEditor() { hexEntry(openQtForm); }
+    void charEditor_data() { charEntryRows(kQt); }
+    void charEditor() { charEntry(openQtForm); }
+    void endOfPageAndFile_data() { endOfPageAndFileRows(kQt); }
+    void endOfPageAndFile() { bl::tables::endOfPageAndFile(openQtForm); }
+    // selection_table.h (test_selection)
+    void onePress_data() { onePressRows(kQt); }
+    void onePress() { bl::tables::onePress(openQtForm); }
+    void sequences_data() { pressSequencesRows(kQt); }
+    void sequences() { pressSequences(openQtForm); }
+    // paging_table.h (test_paging)
+    void turning_data() { pageTurnsRows(kQt); }
+    void turning() { pageTurns(openQtForm); }
+    // change_marks_table.h (test_change_marks)
+    void marks_data() { changeMarksRows(kQt); }
+    void marks() { changeMarks(openQtForm); }
+
     void charEditorTextCommitsBackToItsByte();
-    // The table of change_marks_table.h, which test_change_marks runs on the fakes.
-    void marks_data() { bl::tables::changeMarksRows(bl::tables::kQt); }
-    void marks() { bl::tables::changeMarks(bl::test::openQtForm); }
-    // The table of paging_table.h, which test_paging runs on the fakes.
-    void turning_data() { bl::tables::pageTurnsRows(bl::tables::kQt); }
-    void turning() { bl::tables::pageTurns(bl::test::openQtForm); }
     void lastPageFailureStepsBack();
-    // The tables of selection_table.h, which test_selection runs on the fakes.
-    void onePress_data() { bl::tables::onePressRows(bl::tables::kQt); }
-    void onePress() { bl::tables::onePress(bl::test::openQtForm); }
-    void sequences_data() { bl::tables::pressSequencesRows(bl::tables::kQt); }
-    void sequences() { bl::tables::pressSequences(bl::test::openQtForm); }
     void entryIsForTheByteUnderTheEditor();
     void nothingHappensBeforeAFileIsLoaded();
     void highlightThenPlainGivesBackThePagePixels();

@@ -79,13 +79,11 @@ Q_DECLARE_METATYPE(bl::tables::Expect)
 
 namespace bl::tables {
 
-void keyboardMovesRows(World world) {
+void keyboardMovesRows(World) {
     QTest::addColumn<Steps>("steps");
     QTest::addColumn<Expect>("expect");
-    const auto row = [world](const char* name, Steps steps, Expect expect, int worlds = kBoth) {
-        if ((worlds & world) != 0) {
-            QTest::newRow(name) << steps << expect;
-        }
+    const auto row = [](const char* name, Steps steps, Expect expect) {
+        QTest::newRow(name) << steps << expect;
     };
     const int up = kKeyUp;
     const int down = kKeyDown;
