@@ -7,6 +7,27 @@ namespace bl::tables {
 
 namespace {} // namespace
 
+namespace {
+
+// The columns both tables share: the selection, the editors, the highlight, the focus,
+// the messages and menus shown. Selecting never changes the document, and the page
+// shows it as it is.
+void seenAfterPresses(const FormUser& f) {
+    QTEST(f.selected(), "selected");
+    QTEST(f.hexEditor(), "hexEditor");
+    QTEST(f.charEditor(), "charEditor");
+    QTEST(f.highlighted(), "highlighted");
+    QTEST(f.focused(), "focus");
+    QTEST(static_cast<int>(f.messages().count(kSelOffPage)), "offPageMessages");
+    QCOMPARE(f.messages().size(), f.messages().count(kSelOffPage));
+    QTEST(f.menusShown(), "menus");
+    QCOMPARE(f.bytes(), withA());
+    QCOMPARE(f.allChanges(), QString());
+    QCOMPARE(f.firstWrongHexCell(), -1);
+}
+
+} // namespace
+
 void onePressRows(World world) {
     QTest::addColumn<double>("x");
     QTest::addColumn<double>("y");
@@ -92,18 +113,7 @@ void onePress(const OpenForm& open) {
     const std::unique_ptr<FormUser> form = open(withA());
     FormUser& f = *form;
     f.press(x, y, button);
-    QTEST(f.selected(), "selected");
-    QTEST(f.hexEditor(), "hexEditor");
-    QTEST(f.charEditor(), "charEditor");
-    QTEST(f.highlighted(), "highlighted");
-    QTEST(f.focused(), "focus");
-    QTEST(static_cast<int>(f.messages().count(kSelOffPage)), "offPageMessages");
-    QCOMPARE(f.messages().size(), f.messages().count(kSelOffPage));
-    QTEST(f.menusShown(), "menus");
-    // Selecting never changes the document, and the page shows it as it is.
-    QCOMPARE(f.bytes(), withA());
-    QCOMPARE(f.allChanges(), QString());
-    QCOMPARE(f.firstWrongHexCell(), -1);
+    seenAfterPresses(f);
 }
 
 void pressSequencesRows(World) {
@@ -222,16 +232,7 @@ void pressSequences(const OpenForm& open) {
     FormUser& f = *form;
     steps(f);
     QTEST(f.page(), "page");
-    QTEST(f.selected(), "selected");
-    QTEST(f.hexEditor(), "hexEditor");
-    QTEST(f.charEditor(), "charEditor");
-    QTEST(f.highlighted(), "highlighted");
-    QTEST(f.focused(), "focus");
-    QTEST(static_cast<int>(f.messages().count(kSelOffPage)), "offPageMessages");
-    QCOMPARE(f.messages().size(), f.messages().count(kSelOffPage));
-    QTEST(f.menusShown(), "menus");
-    QCOMPARE(f.bytes(), withA());
-    QCOMPARE(f.firstWrongHexCell(), -1);
+    seenAfterPresses(f);
 }
 
 } // namespace bl::tables
