@@ -30,6 +30,8 @@ private slots:
     void onePress() { bl::tables::onePress(openQtForm); }
     void sequences_data() { pressSequencesRows(kQt); }
     void sequences() { pressSequences(openQtForm); }
+    void noFileLoaded_data() { noFileLoadedRows(kQt); }
+    void noFileLoaded() { bl::tables::noFileLoaded(openQtForm); }
     // paging_table.h (test_paging)
     void turning_data() { pageTurnsRows(kQt); }
     void turning() { pageTurns(openQtForm); }
@@ -40,7 +42,6 @@ private slots:
     void charEditorTextCommitsBackToItsByte();
     void lastPageFailureStepsBack();
     void entryIsForTheByteUnderTheEditor();
-    void nothingHappensBeforeAFileIsLoaded();
     void highlightThenPlainGivesBackThePagePixels();
 };
 
@@ -128,15 +129,6 @@ void FormEditing::entryIsForTheByteUnderTheEditor() {
     QCOMPARE(f.memory()[20], data[20]);
     QCOMPARE(f.changes(0), QStringLiteral("5,9,"));
     QCOMPARE(f.host.txtChr().left(), 360.0 + 6 * 10);
-}
-
-void FormEditing::nothingHappensBeforeAFileIsLoaded() {
-    FormFixture f;
-    f.clickByte(5);
-    f.clickByte(5, false, Qt::RightButton);
-    QCOMPARE(f.menu.shown, 0);
-    QCOMPARE(f.st().SelectedOffset, -1);
-    QVERIFY(!f.hexEditor()->isVisible());
 }
 
 void FormEditing::highlightThenPlainGivesBackThePagePixels() {

@@ -253,6 +253,13 @@ FileBytes QtForm::onDisk() const {
     return FileBytes(disk.begin(), disk.end());
 }
 
+QByteArray QtForm::surfaceLook() const {
+    const QImage img = f.host.surfaceImage().convertToFormat(QImage::Format_RGB32);
+    return QByteArray(reinterpret_cast<const char*>(img.constBits()),
+                      static_cast<qsizetype>(img.sizeInBytes())) +
+           (f.host.surface()->canvas().hasPicture() ? "picture" : "");
+}
+
 std::unique_ptr<tables::FormUser> openQtForm(const std::optional<FileBytes>& bytes) {
     return std::make_unique<QtForm>(bytes);
 }

@@ -35,6 +35,7 @@ public:
     QString charName() const override;
     QString barValue() const override;
     QStringList readerLines() const override;
+    QByteArray surfaceLook() const override;
 
     const FileBytes& bytes() const override { return f.st().FileBytes; }
     QString changes(int page) const override { return f.changes(page); }

@@ -171,6 +171,18 @@ QStringList FakeForm::readerLines() const {
     return pic.readerText().split(QLatin1Char('\n'));
 }
 
+QByteArray FakeForm::surfaceLook() const {
+    QByteArray look = QByteArray::number(pic.clears()) + (pic.hasPicture() ? " picture" : "");
+    for (int r = 0; r < FakeSurface::kRows; ++r) {
+        for (int c = 0; c < FakeSurface::kCols; ++c) {
+            look += ' ' + QByteArray::number(pic.fillAt(c, r)) + ':' +
+                    QByteArray::number(pic.inkAt(c, r)) + ':' +
+                    QByteArray::number(pic.charAt(c, r).unicode());
+        }
+    }
+    return look;
+}
+
 std::int32_t FakeForm::selected() const {
     return form.state().SelectedOffset;
 }

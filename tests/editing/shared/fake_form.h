@@ -63,6 +63,7 @@ public:
     QString charName() const override { return txtChr.accessibleName(); }
     QString barValue() const override { return scroll.spokenValue(); }
     QStringList readerLines() const override;
+    QByteArray surfaceLook() const override;
 
     // ---- the document ----
     const FileBytes& bytes() const override;

@@ -7,6 +7,7 @@
 #include "file_bytes.h"
 #include "surface.h"
 
+#include <QByteArray>
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
@@ -88,6 +89,9 @@ public:
     virtual QString charName() const = 0;
     virtual QString barValue() const = 0;
     virtual QStringList readerLines() const = 0;
+    // What the surface shows, as a whole: equal before and after only when nothing
+    // was drawn on it in between.
+    virtual QByteArray surfaceLook() const = 0;
 
     // ---- the document ----
     virtual const FileBytes& bytes() const = 0;

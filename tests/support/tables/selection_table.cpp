@@ -235,4 +235,27 @@ void pressSequences(const OpenForm& open) {
     seenAfterPresses(f);
 }
 
+void noFileLoadedRows(World) {
+    QTest::addColumn<int>("button");
+    QTest::newRow("left") << kLeftButton;
+    QTest::newRow("right") << kRightButton;
+    QTest::newRow("middle") << kMiddleButton;
+}
+
+void noFileLoaded(const OpenForm& open) {
+    QFETCH(int, button);
+    const std::unique_ptr<FormUser> form = open(std::nullopt);
+    FormUser& f = *form;
+    const QByteArray before = f.surfaceLook();
+    f.pressHex(5);
+    f.press(145, 3, button);
+    f.press(391, 3, button, kShiftMask);
+    QCOMPARE(f.menusShown(), 0);
+    QCOMPARE(f.hexEditor(), QStringLiteral("hidden"));
+    QCOMPARE(f.charEditor(), QStringLiteral("hidden"));
+    QVERIFY(f.surfaceLook() == before);
+    QCOMPARE(f.selected(), -1);
+    QVERIFY(f.messages().isEmpty());
+}
+
 } // namespace bl::tables

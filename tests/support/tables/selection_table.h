@@ -14,5 +14,8 @@ void onePress(const OpenForm& open);
 // Presses after earlier presses, typing and page changes.
 void pressSequencesRows(World world);
 void pressSequences(const OpenForm& open);
+// Before a file is loaded every press is ignored: nothing drawn, no menu.
+void noFileLoadedRows(World world);
+void noFileLoaded(const OpenForm& open);
 
 } // namespace bl::tables
