@@ -14,10 +14,6 @@ int charColumnOf(int onPage) {
     return 60 + onPage % 16;
 }
 
-const char* worldName(World world) {
-    return world == kQt ? "Qt" : "fake";
-}
-
 void FormUser::pressHex(int onPage, int shift) {
     press(54 + 18 * (onPage % 16) + 1, 9 * (onPage / 16) + 3, kLeftButton, shift);
 }

@@ -18,10 +18,9 @@
 
 namespace bl::tables {
 
-// Which worlds a row runs in.
-enum World : int { kFake = 1, kQt = 2, kBoth = kFake | kQt };
-
-const char* worldName(World world);
+// The world a table's rows are added for: every row runs in both, but for the few
+// that one world cannot make (they say why).
+enum World : int { kFake = 1, kQt = 2 };
 
 // Caret keys in an editor: where the caret goes.
 enum class Caret { Left, Right, Home, End };
