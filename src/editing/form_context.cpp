@@ -16,9 +16,8 @@ OptGridPos resolve(FormContext& ctx, const GridLookup& lookup) {
 }
 } // namespace
 
-FormContext::FormContext(FormState& state, const FormControls& form)
-    : controls{form.picDisp, form.txtEdit, form.txtChr, form.scroll}, state_(state),
-      dialogs_(form.dialogs) {}
+FormContext::FormContext(EditState& state, const DumpControls& dump, Dialogs& dialogs)
+    : controls(dump), state_(state), dialogs_(dialogs) {}
 
 QString FormContext::byteText(std::int64_t offset) const {
     return HexString(state_.FileBytes, offset + 1);

@@ -2,13 +2,12 @@
 #pragma once
 // What the editing procedures work on: the document the form owns, the controls of
 // the dump, and the few operations on them that the procedures need. The form owns
-// the state and the controls; the context only holds references, and nothing in it
-// calls back up into the form.
+// the document and the controls; the context only holds references, and nothing in
+// it calls back up into the form.
 #include "dialogs.h"
 #include "edit_history.h"
 #include "file_bytes.h"
 #include "geometry.h"
-#include "popup_menu.h"
 #include "scroll_bar.h"
 #include "surface.h"
 #include "text_box.h"
@@ -23,8 +22,10 @@ namespace bl {
 
 inline const QString kMsgSelOffPage = QStringLiteral("Ughh sel off page?!");
 
-struct FormState {
-    QString LoadedFile;      // empty until a file is loaded
+// The document the editing procedures work on; the form holds it with the name of
+// its file. A loaded document has at least one byte (empty files are refused), so
+// no bytes means no file yet.
+struct EditState {
     bl::FileBytes FileBytes; // the whole file
     // The entries typed since the file was loaded, and from them the marks: the
     // highlighted bytes, each page's change list and whether the bytes may differ
@@ -32,15 +33,6 @@ struct FormState {
     EditHistory History;
     std::int32_t SelectedOffset = -1; // -1: nothing selected
     bool FileChanged = false;         // History.fileChanged(), set after every step of it
-};
-
-struct FormControls {
-    Surface& picDisp;
-    TextBox& txtEdit;
-    TextBox& txtChr;
-    ScrollBar& scroll;
-    PopupMenu& mnuPopup;
-    Dialogs& dialogs;
 };
 
 // The controls the editing procedures draw through: the dump surface, the two
@@ -61,11 +53,11 @@ struct TypedChar {
 
 class FormContext {
 public:
-    FormContext(FormState& state, const FormControls& form);
+    FormContext(EditState& state, const DumpControls& dump, Dialogs& dialogs);
 
     const DumpControls controls;
 
-    bool fileLoaded() const { return !state_.LoadedFile.isEmpty(); }
+    bool fileLoaded() const { return !state_.FileBytes.empty(); }
     std::int64_t fileLength() const { return static_cast<std::int64_t>(state_.FileBytes.size()); }
     bool isByteOfFile(std::int64_t offset) const { return offset >= 0 && offset < fileLength(); }
     // The file's bytes, for reading.
@@ -114,7 +106,7 @@ public:
 private:
     std::optional<ByteEdit> apply(const std::optional<ByteEdit>& edit);
 
-    FormState& state_;
+    EditState& state_;
     Dialogs& dialogs_;
 };
 

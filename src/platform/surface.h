@@ -3,20 +3,13 @@
 // The dump surface: a persistent drawing area measured in points. What is printed
 // stays until clear(). Printed text is transparent (glyph pixels only).
 #include "colorref.h"
+#include "keys.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 namespace bl {
-
-// Mouse buttons and modifier bits as the form sees them.
-inline constexpr int kLeftButton = 1;
-inline constexpr int kRightButton = 2;
-inline constexpr int kMiddleButton = 4;
-inline constexpr int kShiftMask = 1;
-inline constexpr int kCtrlMask = 2;
-inline constexpr int kAltMask = 4;
 
 // Width and height of one character cell of the dump font, in points.
 inline constexpr double kCellWidth = 6.0;

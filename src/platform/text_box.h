@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // A single-line in-place editor laid over the dump, placed in points.
+#include "keys.h"
+
 #include <QString>
 #include <functional>
 
 namespace bl {
-
-inline constexpr int kKeyBackspace = 8;
-inline constexpr int kKeyPageUp = 33;
-inline constexpr int kKeyPageDown = 34;
 
 class TextBox {
 public:

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// A name that leads to no regular file, dropped or chosen with Ctrl+O: a FIFO or a device
-// gets loading's message for a file that cannot be opened and the document stays; a folder
-// and a name that leads nowhere are passed over, as drops of them always were.
+// A name that leads to no regular file, dropped, chosen with Ctrl+O or named on the command
+// line: a FIFO or a device gets loading's message for a file that cannot be opened and the
+// document stays; a folder and a name that leads nowhere are passed over, as drops of them
+// always were.
 #include "fake_form.h"
 
 #include <QTest>
@@ -24,6 +25,8 @@ class TestSpecialFiles : public QObject {
 private slots:
     void chosen_data();
     void chosen();
+    void commandLine_data();
+    void commandLine();
 };
 
 void TestSpecialFiles::chosen_data() {
@@ -74,6 +77,34 @@ void TestSpecialFiles::chosen() {
     QCOMPARE(f.form.state().FileBytes[3], std::uint8_t{0xAB});
     QVERIFY(f.form.state().FileChanged);
     QCOMPARE(f.window.caption(), QStringLiteral("Editing /data/file.bin"));
+}
+
+void TestSpecialFiles::commandLine_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("FIFO") << "special"
+                          << QStringList{QStringLiteral(
+                                 "Cannot open \"/data/target\": it is not a regular file.")};
+    QTest::newRow("folder") << "folder" << QStringList{};
+    QTest::newRow("nothing there") << "missing" << QStringList{};
+}
+
+void TestSpecialFiles::commandLine() {
+    QFETCH(QString, kind);
+    QFETCH(QStringList, messages);
+
+    FakeWorld w;
+    if (kind == QLatin1String("special")) {
+        w.files.specials.insert(kTarget);
+    } else if (kind == QLatin1String("folder")) {
+        w.files.folders.insert(kTarget);
+    }
+    w.dialogs.answerMessages({kAnswerOk});
+    w.form.Form_Load(QStringLiteral("\"/data/target\""));
+    QCOMPARE(w.dialogs.messages(), messages);
+    // The window stays as it starts: no file, the start-up text.
+    QVERIFY(w.form.state().LoadedFile.isEmpty());
+    QVERIFY(w.pic.readerText().contains(QStringLiteral("Drop File here to edit")));
 }
 
 QTEST_APPLESS_MAIN(TestSpecialFiles)

@@ -442,8 +442,10 @@ const std::vector<std::pair<const char*, Row>>& textBoxRows() {
              QCOMPARE(c.box().text(), QStringLiteral("41"));
              QVERIFY(c.changes.empty());
              QVERIFY(c.keyPresses.empty());
-             QCOMPARE(c.keyDowns,
-                      (std::vector<std::pair<int, int>>{{'F', 4}, {'1', 4}, {'A', 5}, {'X', 6}}));
+             QCOMPARE(c.keyDowns, (std::vector<std::pair<int, int>>{{'F', kAltMask},
+                                                                    {'1', kAltMask},
+                                                                    {'A', kAltMask | kShiftMask},
+                                                                    {'X', kAltMask | kCtrlMask}}));
          }},
         {"AltGr is not Alt: its character is typed",
          [](Controls& c) {
@@ -458,7 +460,8 @@ const std::vector<std::pair<const char*, Row>>& textBoxRows() {
              c.key(kKeyPageDown, kAltMask, 0);
              c.key(kKeyPageUp, kCtrlMask | kShiftMask, 0);
              QCOMPARE(c.keyDowns,
-                      (std::vector<std::pair<int, int>>{{kKeyPageDown, 4}, {kKeyPageUp, 3}}));
+                      (std::vector<std::pair<int, int>>{{kKeyPageDown, kAltMask},
+                                                        {kKeyPageUp, kShiftMask | kCtrlMask}}));
              QVERIFY(c.keyPresses.empty());
          }},
         {"the caret keys move the caret; Shift extends the selection",

@@ -38,7 +38,8 @@ FrmByteloom::FrmByteloom(FormServices services)
                                                       services.controls.scroll,
                                                       services.controls.mnuPopup, dialogs_},
                                                      services.files},
-      context_(state_, services_.controls), cmnDlg_(services_.controls.dialogs, services_.files),
+      context_(state_, services_.controls.dump(), services_.controls.dialogs),
+      cmnDlg_(services_.controls.dialogs, services_.files),
       find_(context_, services_.controls.dialogs) {
     services_.controls.mnuPopup.setItems(menuCaptions(commands()), menuKeyTexts(commands()));
     services_.controls.picDisp.mouseDown = [this](int button, int shift, float x, float y) {
@@ -76,9 +77,15 @@ void FrmByteloom::Form_Load(const QString& commandLine) {
     }
     QString path = commandLine;
     path.remove(QLatin1Char('"'));
-    if (FileExists(path)) {
+    if (mayLoad(path)) {
         loadfile(path);
     }
+}
+
+bool FrmByteloom::mayLoad(const QString& path) {
+    // A folder or a name that leads nowhere is passed over; a FIFO or a device goes to
+    // loading, which says why it cannot be opened, as for any file that cannot.
+    return FileExists(path) || (!path.isEmpty() && services_.files.kindOf(path) == FileKind::Other);
 }
 
 void FrmByteloom::printStartupText() {
@@ -104,9 +111,7 @@ void FrmByteloom::picDisp_OLEDragDrop(const QStringList& files) {
     if (files.isEmpty()) {
         return;
     }
-    // A folder is passed over; a FIFO or a device goes to loading, which says why it
-    // cannot be opened, as for any file that cannot.
-    if (FileExists(files.front()) || services_.files.kindOf(files.front()) == FileKind::Other) {
+    if (mayLoad(files.front())) {
         loadfile(files.front());
     }
 }

@@ -8,8 +8,8 @@
 #include "counted_dialogs.h"
 #include "files.h"
 #include "find_command.h"
-#include "form_context.h"
 #include "form_keys.h"
+#include "form_state.h"
 #include "window.h"
 
 #include <QString>
@@ -44,13 +44,6 @@ inline const QString kPromptJumpTo =
     QStringLiteral("Enter Hex Offset to jump to, note it will be stepped to &H200 boundry");
 inline const QString kTitleSaveAs = QStringLiteral("Save File As");
 inline const QString kTitleOpen = QStringLiteral("Open File");
-
-// What the form works through: its window, its controls and dialogs, and the files.
-struct FormServices {
-    Window& window;
-    FormControls controls;
-    Files& files;
-};
 
 class FrmByteloom {
 public:
@@ -92,6 +85,9 @@ public:
     static CommandTable commands();
 
     bool FileExists(const QString& path);
+    // Whether a name from the command line, a drop or the open dialog goes to loading:
+    // a regular file, or anything else that is no folder (loading says why it cannot).
+    bool mayLoad(const QString& path);
 
     const FormState& state() const { return state_; }
     FormContext& context() { return context_; }

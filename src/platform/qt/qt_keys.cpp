@@ -16,17 +16,17 @@ namespace {
 // share a number, the first is the one a number turns back into.
 constexpr auto kKeys = std::to_array<std::pair<Qt::Key, int>>({
     {Qt::Key_Backspace, kKeyBackspace},
-    {Qt::Key_Tab, 9},
-    {Qt::Key_Backtab, 9},
+    {Qt::Key_Tab, kKeyTab},
+    {Qt::Key_Backtab, kKeyTab},
     {Qt::Key_Return, kKeyReturn},
     {Qt::Key_Enter, kKeyEnter},
-    {Qt::Key_Shift, 16},
-    {Qt::Key_Control, 17},
-    {Qt::Key_Alt, 18},
-    {Qt::Key_Pause, 19},
-    {Qt::Key_CapsLock, 20},
-    {Qt::Key_Escape, 27},
-    {Qt::Key_Space, 32},
+    {Qt::Key_Shift, kKeyShift},
+    {Qt::Key_Control, kKeyControl},
+    {Qt::Key_Alt, kKeyAlt},
+    {Qt::Key_Pause, kKeyPause},
+    {Qt::Key_CapsLock, kKeyCapsLock},
+    {Qt::Key_Escape, kKeyEscape},
+    {Qt::Key_Space, kKeySpace},
     {Qt::Key_PageUp, kKeyPageUp},
     {Qt::Key_PageDown, kKeyPageDown},
     {Qt::Key_End, kKeyEnd},
@@ -35,12 +35,10 @@ constexpr auto kKeys = std::to_array<std::pair<Qt::Key, int>>({
     {Qt::Key_Up, kKeyUp},
     {Qt::Key_Right, kKeyRight},
     {Qt::Key_Down, kKeyDown},
-    {Qt::Key_Insert, 45},
-    {Qt::Key_Delete, 46},
+    {Qt::Key_Insert, kKeyInsert},
+    {Qt::Key_Delete, kKeyDelete},
     {Qt::Key_Menu, kKeyApps},
 });
-
-constexpr int kFunctionKeys = 24;
 
 } // namespace
 
@@ -48,7 +46,7 @@ int virtualKeyOf(int qtKey) {
     if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)) {
         return qtKey; // the same numbers: '0'..'9', 'A'..'Z'
     }
-    if (qtKey >= Qt::Key_F1 && qtKey < Qt::Key_F1 + kFunctionKeys) {
+    if (qtKey >= Qt::Key_F1 && qtKey < Qt::Key_F1 + kFunctionKeyCount) {
         return kKeyF1 + (qtKey - Qt::Key_F1);
     }
     for (const auto& [qt, vk] : kKeys) {
@@ -63,7 +61,7 @@ Qt::Key qtKeyOf(int virtualKey) {
     if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z')) {
         return static_cast<Qt::Key>(virtualKey);
     }
-    if (virtualKey >= kKeyF1 && virtualKey < kKeyF1 + kFunctionKeys) {
+    if (virtualKey >= kKeyF1 && virtualKey < kKeyF1 + kFunctionKeyCount) {
         return static_cast<Qt::Key>(Qt::Key_F1 + (virtualKey - kKeyF1));
     }
     for (const auto& [qt, vk] : kKeys) {

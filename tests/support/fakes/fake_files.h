@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Files held in memory. Held to QtFiles by tests/document/test_files_contract.cpp: the same
+// Files held in memory. Held to QtFiles by tests/files/test_files_contract.cpp: the same
 // situations give the same answers and the same reasons.
 #include "files.h"
 

@@ -3,11 +3,13 @@
 // The bytes of a save's journal: which file it is for, the ranges to write with their new
 // bytes, and checksums that tell a complete journal from one cut short or damaged.
 //
-//   "BLJOURN1"  range count (u32)  mode (u32)  device  inode  old size  new size
-//   hash of the bytes the save leaves alone  { offset  length  hash of its bytes } * count
+//   "BLJOURN2"  range count (u32)  mode (u32)  device  inode  old size  new size
+//   hash of the bytes the save leaves alone  birth seconds  birth nanoseconds (u32)
+//   zero (u32)  { offset  length  hash of its bytes } * count
 //   hash of all of the above  the ranges' new bytes, one after the other  "BLJEND01"
 //
-// Numbers are 64 bits unless said otherwise, little-endian.
+// Numbers are 64 bits unless said otherwise, little-endian; hashes are contentHash
+// (XXH64), a range's seeded with its offset.
 #include "qt_save_journal_ranges.h"
 
 #include <QByteArray>

@@ -19,7 +19,7 @@
 // link, cannot.
 // Exit 0 on success; 1 with "failed: REASON" on stderr otherwise, 4 with "link: TARGET"
 // when a link was not written through, 5 with "changed" when the file is not the one read.
-// A fault library preloaded by the tests (tests/support/syscall_faults) counts the calls
+// A fault library preloaded by the tests (tests/files/syscall_faults) counts the calls
 // of the save alone.
 #include "qt_files.h"
 #include "qt_paths.h"

@@ -2,7 +2,8 @@
 #pragma once
 // Saving a whole file on Linux: the file is replaced by a complete new copy when the copy
 // can be shown to have everything the file had, and written in place otherwise.
-#include "qt_files.h"
+#include "files.h"
+#include "qt_save_faults.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -14,7 +15,7 @@ namespace bl {
 
 // name: the file's name as the system's bytes.
 SaveResult saveOnLinux(const QByteArray& name, const FileBytes& bytes, const SaveOver& over,
-                       const QtFiles::WriteFaults& faults);
+                       const SaveFaults& faults);
 
 FileIdentity identityOf(const struct stat& st);
 // Where the open file lies, as the kernel knows it (/proc/self/fd); empty when it cannot say.

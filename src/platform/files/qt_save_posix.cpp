@@ -322,7 +322,7 @@ Replacement kept(const Keeping& k, bool hasOld) {
 // exists; the copy must then be shown to have all its attributes, or the file is not
 // replaced.
 Replacement replace(const Folder& folder, const FileBytes& bytes, const Original* old,
-                    const QtFiles::WriteFaults& faults) {
+                    const SaveFaults& faults) {
     const bool hasOld = old != nullptr;
     Temporary temp(folder.fd);
     // A new file gets what any newly made file gets here (umask, a default ACL); a copy
@@ -422,7 +422,7 @@ Replacement replace(const Folder& folder, const FileBytes& bytes, const Original
 // had. Journaled (qt_save_journal.h), so that a save cut short is finished when the file is
 // next loaded; the faults strike the journal, before any byte of the file changes.
 JournaledWrite writeInPlace(int fd, const struct stat& old, const FileBytes& bytes,
-                            const QtFiles::WriteFaults& faults) {
+                            const SaveFaults& faults) {
     InPlaceFaults inPlace;
     inPlace.failJournalWrite = faults.failWrite;
     inPlace.failJournalFlush = faults.failFlush;
@@ -445,7 +445,7 @@ QByteArray whereLinkLeads(const QByteArray& name) {
 // A file that is not there yet, made in the folder of its name and put there only if
 // nothing else has come by that name meanwhile.
 SaveResult createNew(const QByteArray& name, const FileBytes& bytes, const SaveOver& over,
-                     const QtFiles::WriteFaults& faults) {
+                     const SaveFaults& faults) {
     Folder folder;
     if (const int err = openFolder(name, folder)) {
         return saveFailedWith(err);
@@ -502,7 +502,7 @@ QByteArray linkText(const QByteArray& name) {
 }
 
 SaveResult saveOnLinux(const QByteArray& name, const FileBytes& bytes, const SaveOver& over,
-                       const QtFiles::WriteFaults& faults) {
+                       const SaveFaults& faults) {
     const bool overFile = over.kind == SaveOver::Kind::File;
     struct stat lst {};
     bool isLink = false;

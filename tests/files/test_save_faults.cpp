@@ -4,7 +4,7 @@
 // and reason, the file old or new, whether it was written in place, whether the journal of
 // a save in place stays (and then that loading the file finishes the save), nothing else
 // left in the folder). The failures come from a library preloaded into save_child
-// (tests/support/syscall_faults), so the program runs as it is.
+// (tests/files/syscall_faults), so the program runs as it is.
 #include "save_pattern.h"
 #include "save_runs.h"
 
