@@ -5,13 +5,21 @@
 
 namespace bl::tables {
 
-namespace {} // namespace
-
 namespace {
 
-// The columns both tables share: the selection, the editors, the highlight, the focus,
-// the messages and menus shown. Selecting never changes the document, and the page
-// shows it as it is.
+// The columns both tables share, and their checks: the selection, the editors, the
+// highlight, the focus, the messages and menus shown. Selecting never changes the
+// document, and the page shows it as it is.
+void addSeenColumns() {
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("hexEditor");
+    QTest::addColumn<QString>("charEditor");
+    QTest::addColumn<QString>("highlighted");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("offPageMessages");
+    QTest::addColumn<int>("menus");
+}
+
 void seenAfterPresses(const FormUser& f) {
     QTEST(f.selected(), "selected");
     QTEST(f.hexEditor(), "hexEditor");
@@ -32,13 +40,7 @@ void onePressRows(World world) {
     QTest::addColumn<double>("x");
     QTest::addColumn<double>("y");
     QTest::addColumn<int>("button");
-    QTest::addColumn<int>("selected");
-    QTest::addColumn<QString>("hexEditor");
-    QTest::addColumn<QString>("charEditor");
-    QTest::addColumn<QString>("highlighted");
-    QTest::addColumn<QString>("focus");
-    QTest::addColumn<int>("offPageMessages");
-    QTest::addColumn<int>("menus");
+    addSeenColumns();
 
     const QString hidden = QStringLiteral("hidden");
     QTest::newRow("hex cell of byte 5")
@@ -119,13 +121,7 @@ void onePress(const OpenForm& open) {
 void pressSequencesRows(World) {
     QTest::addColumn<Steps>("steps");
     QTest::addColumn<int>("page");
-    QTest::addColumn<int>("selected");
-    QTest::addColumn<QString>("hexEditor");
-    QTest::addColumn<QString>("charEditor");
-    QTest::addColumn<QString>("highlighted");
-    QTest::addColumn<QString>("focus");
-    QTest::addColumn<int>("offPageMessages");
-    QTest::addColumn<int>("menus");
+    addSeenColumns();
 
     const QString hidden = QStringLiteral("hidden");
     QTest::newRow("a plain press moves the selection") << Steps([](FormUser& f) {
