@@ -9,6 +9,11 @@
 // texts either with drawText or as glyph runs laid out beforehand. At the end the page
 // turn's time is printed as a multiple of each baseline's, with the count of pixels in
 // which that baseline's drawing differs from the window's.
+//
+// A user turns pages by the scroll bar (an arrow or the trough clicked) or by the keys
+// (Page Down, Page Up): the event loop runs between each press and its release, so each
+// repaint they cause is done and counted. Printed for each way: the processor time per
+// page and the dump surface's paints per turn.
 #include "dump_text.h"
 #include "files.h"
 #include "frm_byteloom.h"
@@ -27,13 +32,19 @@
 #include <QFrame>
 #include <QGlyphRun>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRawFont>
+#include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,9 +96,6 @@ public:
     }
     bl::FolderWrite mayWriteIn(const QString&) override { return bl::FolderWrite::No; }
 };
-}
-}
-;
 
 // The program's window and form with the 16 MiB file loaded and shown.
 struct Editor {
@@ -327,6 +335,138 @@ void BM_TurnThroughWholeFile(benchmark::State& state) {
         benchmark::Counter(double(state.iterations()) * kPages, benchmark::Counter::kIsRate);
 }
 
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    long paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// What the window does between two input events: the posted updates and their paints.
+void settle() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+enum class Way { Arrow, Trough, Keys };
+
+// Processor time per page and surface paints per turn of each run, by way of turning.
+struct WayRun {
+    double cpuPerPage;
+    double paintsPerTurn;
+    double barPaintsPerTurn; // the scroll bar's own, its pressed arrow's look among them
+};
+std::map<Way, std::vector<WayRun>>& wayRuns() {
+    static std::map<Way, std::vector<WayRun>> runs;
+    return runs;
+}
+
+// The run of the least processor time: other programs' load only ever adds to it.
+WayRun leastRun(const std::vector<WayRun>& runs) {
+    return *std::min_element(runs.begin(), runs.end(), [](const WayRun& a, const WayRun& b) {
+        return a.cpuPerPage < b.cpuPerPage;
+    });
+}
+
+void sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, w->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &event);
+    settle();
+}
+
+void sendKey(QWidget* w, QEvent::Type type, Qt::Key key) {
+    QKeyEvent event(type, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &event);
+    settle();
+}
+
+// One page down or up, the way a user turns it.
+void turnAsUser(Editor& editor, Way way, bool down) {
+    bl::QtScrollBar* bar = editor.host.scrollBarWidget();
+    if (way == Way::Keys) {
+        const Qt::Key key = down ? Qt::Key_PageDown : Qt::Key_PageUp;
+        sendKey(bar, QEvent::KeyPress, key);
+        sendKey(bar, QEvent::KeyRelease, key);
+        return;
+    }
+    const QStyle::SubControl part =
+        way == Way::Arrow ? (down ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine)
+                          : (down ? QStyle::SC_ScrollBarAddPage : QStyle::SC_ScrollBarSubPage);
+    const QPoint at = bar->partRect(part).center();
+    sendMouse(bar, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    sendMouse(bar, QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+
+// Pages A and A + 1 in turn, none edited, each turn shown on the window.
+void BM_TurnAsUser(benchmark::State& state) {
+    const auto way = static_cast<Way>(state.range(0));
+    Editor editor;
+    editor.turnTo(kPageA);
+    settle();
+    PaintCounter counter(editor.host.surfaceWidget());
+    PaintCounter barCounter(editor.host.scrollBarWidget());
+    bool down = true;
+    const double cpuFrom = processSeconds();
+    for (auto _ : state) {
+        turnAsUser(editor, way, down);
+        down = !down;
+    }
+    const double cpu = processSeconds() - cpuFrom;
+    const int end = editor.host.scroll().value();
+    if (end != (down ? kPageA : kPageA + 1) || editor.dialogs.shown != 0) {
+        state.SkipWithError("the pages did not turn as expected");
+        return;
+    }
+    if (counter.paints == 0) {
+        state.SkipWithError("the surface never painted: the window is not on screen");
+        return;
+    }
+    const auto turns = double(state.iterations());
+    state.counters["paints/turn"] = double(counter.paints) / turns;
+    state.counters["bar_paints/turn"] = double(barCounter.paints) / turns;
+    state.counters["process_us/page"] = cpu / turns * 1e6;
+    wayRuns()[way].push_back(
+        {cpu / turns, double(counter.paints) / turns, double(barCounter.paints) / turns});
+}
+
+// The least run of each way (over the runs the library makes, repetitions included).
+void printWays() {
+    std::map<Way, WayRun> least;
+    for (const auto& [way, runs] : wayRuns()) {
+        least[way] = leastRun(runs);
+    }
+    const char* const names[] = {"scroll bar's arrows", "scroll bar's trough", "Page Down/Up"};
+    for (const auto& [way, run] : least) {
+        std::printf("turn by the %s: %.0f us of processor time per page, %.2f surface paints "
+                    "per turn (the scroll bar's own: %.2f)\n",
+                    names[static_cast<int>(way)], run.cpuPerPage * 1e6, run.paintsPerTurn,
+                    run.barPaintsPerTurn);
+    }
+    const auto keys = least.find(Way::Keys);
+    for (const Way way : {Way::Arrow, Way::Trough}) {
+        const auto bar = least.find(way);
+        if (bar != least.end() && keys != least.end() && keys->second.cpuPerPage > 0) {
+            std::printf("%s / Page Down/Up, processor time per page: %.2f\n",
+                        names[static_cast<int>(way)],
+                        bar->second.cpuPerPage / keys->second.cpuPerPage);
+        }
+    }
+}
+
 // Pixels of page B where a baseline's drawing differs from what the window holds.
 long differingPixels(bool glyphRuns) {
     Editor editor;
@@ -369,13 +509,22 @@ BENCHMARK(BM_BaselineDrawText)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_BaselineGlyphRuns)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_BaselineLinesOnly)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_TurnThroughWholeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TurnAsUser)
+    ->ArgName("way")
+    ->Arg(int(Way::Arrow))
+    ->Arg(int(Way::Trough))
+    ->Arg(int(Way::Keys))
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless another platform is named (xcb, in Xvfb).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
 
@@ -394,6 +543,7 @@ int main(int argc, char** argv) {
         std::printf("page turn without edits / BM_BaselineLinesOnly: %.2f (%.0f us / %.0f us)\n",
                     whole / kPages / lines, whole / kPages * 1e6, lines * 1e6);
     }
+    printWays();
     benchmark::Shutdown();
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "qt_form_host.h"
 
 #include "qt_drops.h"
+#include "qt_form_layout.h"
 #include "qt_keys.h"
 #include "qt_paths.h"
 #include "qt_popup_menu.h"
@@ -31,9 +32,12 @@ QRect ptRect(double left, double top, double width, double height) {
                  units::spanPx(top, height));
 }
 
-// The window's client area: 474.75 x 291.75 points.
-constexpr double kClientWidth = 474.75;
-constexpr double kClientHeight = 291.75;
+// An editor laid over the first byte's cell of its column, as it is shown there.
+void layOverFirstByte(QtTextBox& editor, Column column) {
+    const GridPos cell{column == Column::Hex ? layout::kHexLeft : layout::kCharLeft, 0};
+    const EditorRect r = editorRect(cell, column);
+    editor.move(r.left, r.top, r.width, r.height);
+}
 
 } // namespace
 
@@ -45,7 +49,7 @@ QtFormHost::QtFormHost(QWidget* parent)
     // Drops the controls do not take (the editors refuse them) come to the window.
     setAcceptDrops(true);
     setWindowIcon(QIcon(QStringLiteral(":/byteloom.png")));
-    const QRect client = ptRect(0, 0, kClientWidth, kClientHeight);
+    const QRect client = ptRect(0, 0, form_layout::kClientWidth, form_layout::kClientHeight);
     // A normal window: it may be resized, but the controls keep their places. Never
     // below the designed client area, which would cut off the character column and
     // the scroll bar (tiling window managers size windows by this minimum).
@@ -57,9 +61,10 @@ QtFormHost::QtFormHost(QWidget* parent)
     setPalette(pal);
     setAutoFillBackground(true);
 
-    surface_->setGeometry(ptRect(0, 0, 474.75, 291));
-    // Over the right edge of the surface; the dump ends at 456 points.
-    scroll_->setGeometry(ptRect(462, 0, 12.75, 291));
+    surface_->setGeometry(ptRect(0, 0, form_layout::kSurfaceWidth, form_layout::kSurfaceHeight));
+    // Over the right edge of the surface, clear of the dump.
+    scroll_->setGeometry(ptRect(form_layout::kScrollBarLeft, 0, form_layout::kScrollBarWidth,
+                                form_layout::kSurfaceHeight));
     scroll_->hide();
     menu_->setTitle(QStringLiteral("mnuPopup"));
 
@@ -72,8 +77,9 @@ QtFormHost::QtFormHost(QWidget* parent)
         editor->setFocusHeir(scroll_);
     }
     menu_->setOrigin(this, origin);
-    hexEditor_->move(6, 12, 18.75, 12.75);
-    charEditor_->move(60, 12, 12, 13.5);
+    // Hidden until the form lays them over a byte.
+    layOverFirstByte(*hexEditor_, Column::Hex);
+    layOverFirstByte(*charEditor_, Column::Char);
 
     if (const QScreen* s = screen()) {
         QRect frame = geometry();

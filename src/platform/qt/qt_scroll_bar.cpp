@@ -18,6 +18,9 @@ QtScrollBar::QtScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {
     QScrollBar::setValue(0);
     // QScrollBar takes no focus at all by default.
     setFocusPolicy(Qt::TabFocus);
+    // It lies over the surface's right edge. Opaque, it repaints alone when an arrow
+    // or the thumb is pressed or let go, and the surface under it is not painted again.
+    setAutoFillBackground(true);
     // valueChanged is emitted directly, also from inside a handler of its own,
     // and not when the value stays the same; a lower maximum that moves the
     // value emits it too.

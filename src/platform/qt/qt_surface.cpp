@@ -3,6 +3,7 @@
 
 #include "qt_accessible.h"
 #include "qt_drops.h"
+#include "qt_form_layout.h"
 #include "qt_modifiers.h"
 #include "qt_units.h"
 
@@ -19,11 +20,12 @@ namespace bl {
 
 QtSurface::QtSurface(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setLineWidth(2);
+    setLineWidth(form_layout::kSurfaceFramePx);
     setAcceptDrops(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // The design size: 474.75 x 291 points.
-    setGeometry(0, 0, 633, 388);
+    // The size the window gives it.
+    setGeometry(0, 0, units::spanPx(0, form_layout::kSurfaceWidth),
+                units::spanPx(0, form_layout::kSurfaceHeight));
     canvas_.setPictureFile(QStringLiteral(":/startup.png"));
     syncCanvas();
     installAccessibleFactory();

@@ -155,6 +155,9 @@ QtTextBox::QtTextBox(int maxLength, QWidget* parent) : QLineEdit(parent) {
     setPalette(pal);
     // A file dropped over an open editor is not typed into it.
     setAcceptDrops(false);
+    // Its paint covers the whole box (qt_text_box_paint.cpp), so the caret's repaints
+    // leave the surface under it alone.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     QWidget::hide();
     // Every change of the text, typed or by code; setText raises its own. A hidden
     // box is changed by setText alone.

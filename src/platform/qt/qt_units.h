@@ -21,7 +21,7 @@ inline int spanPx(double fromPt, double lengthPt) {
     return ptToPx(fromPt + lengthPt) - ptToPx(fromPt);
 }
 
-inline double pxToPt(double px) {
+inline constexpr double pxToPt(double px) {
     return px * kPtPerPx;
 }
 
