@@ -179,7 +179,7 @@ QString QtForm::highlighted() const {
     // highlighted look: yellow, black, or a blend of the two. Plain cells (blue on
     // light grey) have none; highlighted ones nothing else, whatever the glyph.
     const QImage img = f.host.surfaceImage().convertToFormat(QImage::Format_RGB32);
-    const double scale = img.width() / 629.0;
+    const double scale = img.devicePixelRatio();
     const auto share = [&](int x, int y, int cells) {
         const int x0 = qRound(x * 4.0 / 3.0 * scale), y0 = qRound(y * 4.0 / 3.0 * scale);
         const int w = qRound(cells * 8 * scale), h = qRound(12 * scale);
