@@ -164,8 +164,6 @@ private slots:
     void editorMenuHasNoUndo();
     void altKeysAreNotTyping_data();
     void altKeysAreNotTyping();
-    void pageKeysWhateverTheModifiers_data();
-    void pageKeysWhateverTheModifiers();
 };
 
 void FormKeys::nothingTypedWithoutAnEditorChangesAnything_data() {
@@ -419,32 +417,6 @@ void FormKeys::altKeysAreNotTyping() {
                  charColumn ? QStringLiteral("A") : QStringLiteral("41"));
         QCOMPARE(f.st().SelectedOffset, 5);
     }
-}
-
-void FormKeys::pageKeysWhateverTheModifiers_data() {
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("mods");
-    QTest::addColumn<int>("page");
-    QTest::addRow("Alt+Page Down") << int(Qt::Key_PageDown) << int(Qt::AltModifier) << 3;
-    QTest::addRow("Ctrl+Page Down") << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << 3;
-    QTest::addRow("Shift+Page Up") << int(Qt::Key_PageUp) << int(Qt::ShiftModifier) << 1;
-    QTest::addRow("Ctrl+Alt+Shift+Page Up")
-        << int(Qt::Key_PageUp) << int(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)
-        << 1;
-}
-
-void FormKeys::pageKeysWhateverTheModifiers() {
-    QFETCH(int, key);
-    QFETCH(int, mods);
-    QFETCH(int, page);
-    FormFixture f;
-    f.load(FormFixture::counting(5 * 512));
-    f.scrollBar()->setValue(2);
-    f.clickByte(0);
-    QTest::keyClick(f.hexEditor(), static_cast<Qt::Key>(key),
-                    static_cast<Qt::KeyboardModifiers>(mods));
-    QCOMPARE(f.scrollBar()->value(), page);
-    QVERIFY(!f.hexEditor()->isVisible());
 }
 
 QTEST_MAIN(FormKeys)

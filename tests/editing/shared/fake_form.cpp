@@ -11,22 +11,7 @@ constexpr Colorref kPlainFill = 0x00E0E0E0;
 constexpr Colorref kPlainInk = 0x00FF0000;
 
 constexpr int kBytesPerPage = 512;
-
-int hexColumn(int onPage) {
-    return 9 + 3 * (onPage % 16);
-}
-int charColumn(int onPage) {
-    return 60 + onPage % 16;
-}
 } // namespace
-
-FileBytes counting(int size) {
-    FileBytes b(static_cast<std::size_t>(size));
-    for (int i = 0; i < size; ++i) {
-        b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
-    }
-    return b;
-}
 
 FakeForm::FakeForm() {
     form.Form_Load(QString());
@@ -41,14 +26,6 @@ void FakeForm::press(double x, double y, int button, int shift) {
     if (pic.mouseDown) {
         pic.mouseDown(button, shift, static_cast<float>(x), static_cast<float>(y));
     }
-}
-
-void FakeForm::pressHex(int onPage, int shift) {
-    press(54 + 18 * (onPage % 16) + 1, 9 * (onPage / 16) + 3, kLeftButton, shift);
-}
-
-void FakeForm::pressChar(int onPage, int shift) {
-    press(360 + 6 * (onPage % 16) + 1, 9 * (onPage / 16) + 3, kLeftButton, shift);
 }
 
 FakeTextBox* FakeForm::focusedBox() {
@@ -72,6 +49,15 @@ void FakeForm::type(const QString& keys) {
 
 void FakeForm::key(int keyCode, int shift, int character) {
     pressKey(window, focus, {&txtEdit, &txtChr}, keyCode, shift, character);
+}
+
+void FakeForm::caret(tables::Caret where, bool extend) {
+    using tables::Caret;
+    caret(where == Caret::Left    ? FakeTextBox::Nav::Left
+          : where == Caret::Right ? FakeTextBox::Nav::Right
+          : where == Caret::Home  ? FakeTextBox::Nav::Home
+                                  : FakeTextBox::Nav::End,
+          extend);
 }
 
 void FakeForm::caret(FakeTextBox::Nav nav, bool extend) {
@@ -114,18 +100,10 @@ QString FakeForm::row(int r) const {
     return text;
 }
 
-int FakeForm::rowsShown() const {
-    int shown = 0;
-    for (int r = 0; r < 32; ++r) {
-        shown += row(r).isEmpty() ? 0 : 1;
-    }
-    return shown;
-}
-
 bool FakeForm::cellsLook(int onPage, Colorref fill, Colorref ink) const {
     const int r = onPage / 16;
-    const int cols[] = {hexColumn(onPage), hexColumn(onPage) + 1, hexColumn(onPage) + 2,
-                        charColumn(onPage)};
+    const int cols[] = {tables::hexColumnOf(onPage), tables::hexColumnOf(onPage) + 1,
+                        tables::hexColumnOf(onPage) + 2, tables::charColumnOf(onPage)};
     for (const int c : cols) {
         if (pic.fillAt(c, r) != fill) {
             return false;
@@ -150,28 +128,6 @@ QString FakeForm::highlighted() const {
     return out.join(QLatin1Char(','));
 }
 
-QString FakeForm::hexCell(int onPage) const {
-    const int r = onPage / 16;
-    const int c = hexColumn(onPage);
-    return QString(pic.charAt(c, r)) + QString(pic.charAt(c + 1, r));
-}
-
-QChar FakeForm::charCell(int onPage) const {
-    return pic.charAt(charColumn(onPage), onPage / 16);
-}
-
-std::int64_t FakeForm::firstWrongHexCell() const {
-    const std::int64_t top = std::int64_t{kBytesPerPage} * page();
-    for (int d = 0; d < kBytesPerPage && top + d < static_cast<std::int64_t>(bytes().size()); ++d) {
-        const QString digits =
-            QStringLiteral("%1").arg(byteAt(top + d), 2, 16, QLatin1Char('0')).toUpper();
-        if (hexCell(d) != digits) {
-            return top + d;
-        }
-    }
-    return -1;
-}
-
 QString FakeForm::editor(const FakeTextBox& box) {
     if (!box.isVisible()) {
         return QStringLiteral("hidden");
@@ -182,6 +138,12 @@ QString FakeForm::editor(const FakeTextBox& box) {
         .arg(box.top())
         .arg(box.width())
         .arg(box.height());
+}
+
+int FakeForm::caretAt() const {
+    return txtEdit.isVisible()  ? txtEdit.selectionEnd()
+           : txtChr.isVisible() ? txtChr.selectionEnd()
+                                : 0;
 }
 
 QString FakeForm::focused() const {
@@ -197,10 +159,6 @@ QString FakeForm::focused() const {
     return QStringLiteral("window");
 }
 
-std::uint8_t FakeForm::byteAt(std::int64_t offset) const {
-    return bytes().at(static_cast<std::size_t>(offset));
-}
-
 const FileBytes& FakeForm::bytes() const {
     return form.state().FileBytes;
 }
@@ -209,16 +167,20 @@ QString FakeForm::changes(int page) const {
     return form.state().History.pageChanges(page);
 }
 
-QString FakeForm::allChanges() const {
-    QStringList out;
-    const auto pages = static_cast<int>((bytes().size() + kBytesPerPage - 1) / kBytesPerPage);
-    for (int p = 0; p < pages; ++p) {
-        const QString list = changes(p);
-        if (!list.isEmpty()) {
-            out << QStringLiteral("%1:%2").arg(p).arg(list);
+QStringList FakeForm::readerLines() const {
+    return pic.readerText().split(QLatin1Char('\n'));
+}
+
+QByteArray FakeForm::surfaceLook() const {
+    QByteArray look = QByteArray::number(pic.clears()) + (pic.hasPicture() ? " picture" : "");
+    for (int r = 0; r < FakeSurface::kRows; ++r) {
+        for (int c = 0; c < FakeSurface::kCols; ++c) {
+            look += ' ' + QByteArray::number(pic.fillAt(c, r)) + ':' +
+                    QByteArray::number(pic.inkAt(c, r)) + ':' +
+                    QByteArray::number(pic.charAt(c, r).unicode());
         }
     }
-    return out.join(QLatin1Char(' '));
+    return look;
 }
 
 std::int32_t FakeForm::selected() const {
@@ -227,6 +189,15 @@ std::int32_t FakeForm::selected() const {
 
 bool FakeForm::changed() const {
     return form.state().FileChanged;
+}
+
+FileBytes FakeForm::onDisk() const {
+    const auto it = files.content.find(form.state().LoadedFile);
+    return it == files.content.end() ? FileBytes() : it->second;
+}
+
+std::unique_ptr<tables::FormUser> openFakeForm(const std::optional<FileBytes>& bytes) {
+    return bytes ? std::make_unique<FakeForm>(*bytes) : std::make_unique<FakeForm>();
 }
 
 } // namespace bl::editing_test
