@@ -138,20 +138,25 @@ public:
 
     // Share of the pixels of a run of cells (6 x 9 points each, from x, y) that belong to
     // the highlighted look: yellow, black, or a blend of the two. Plain cells (blue on
-    // light grey) have none; highlighted ones nothing else, whatever the glyph.
-    double highlightShare(int x, int y, int cells) const {
-        const QImage img = host.surfaceImage().convertToFormat(QImage::Format_RGB32);
-        const double scale = img.width() / 629.0;
+    // light grey) have none; highlighted ones nothing else, whatever the glyph. img is the
+    // surface's image as RGB32, at its own device pixel ratio.
+    static double highlightShare(const QImage& img, int x, int y, int cells) {
+        const double scale = img.devicePixelRatio();
         const int x0 = qRound(x * 4.0 / 3.0 * scale), y0 = qRound(y * 4.0 / 3.0 * scale);
         const int w = qRound(cells * 8 * scale), h = qRound(12 * scale);
         int hits = 0;
         for (int j = 0; j < h; ++j) {
+            const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y0 + j));
             for (int i = 0; i < w; ++i) {
-                const QRgb p = img.pixel(x0 + i, y0 + j);
+                const QRgb p = line[x0 + i];
                 hits += (qBlue(p) < 40 && std::abs(qRed(p) - qGreen(p)) < 40) ? 1 : 0;
             }
         }
         return static_cast<double>(hits) / (w * h);
+    }
+    double highlightShare(int x, int y, int cells) const {
+        return highlightShare(host.surfaceImage().convertToFormat(QImage::Format_RGB32), x, y,
+                              cells);
     }
 
     bool hexCellHighlighted(int offsetOnPage) const {

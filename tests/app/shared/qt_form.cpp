@@ -175,23 +175,9 @@ QString QtForm::row(int r) const {
 }
 
 QString QtForm::highlighted() const {
-    // Share of the pixels of a run of cells (6 x 9 points each) that belong to the
-    // highlighted look: yellow, black, or a blend of the two. Plain cells (blue on
-    // light grey) have none; highlighted ones nothing else, whatever the glyph.
     const QImage img = f.host.surfaceImage().convertToFormat(QImage::Format_RGB32);
-    const double scale = img.devicePixelRatio();
     const auto share = [&](int x, int y, int cells) {
-        const int x0 = qRound(x * 4.0 / 3.0 * scale), y0 = qRound(y * 4.0 / 3.0 * scale);
-        const int w = qRound(cells * 8 * scale), h = qRound(12 * scale);
-        int hits = 0;
-        for (int j = 0; j < h; ++j) {
-            const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y0 + j));
-            for (int i = 0; i < w; ++i) {
-                const QRgb p = line[x0 + i];
-                hits += (qBlue(p) < 40 && std::abs(qRed(p) - qGreen(p)) < 40) ? 1 : 0;
-            }
-        }
-        return static_cast<double>(hits) / (w * h);
+        return FormFixture::highlightShare(img, x, y, cells);
     };
     QStringList out;
     const std::int64_t top = std::int64_t{512} * page();
