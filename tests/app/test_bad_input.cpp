@@ -71,6 +71,8 @@ void BadInput::everyWayIn_data() {
                                        << "" << Way::Drop << false << true;
     QTest::newRow("file chosen with Ctrl+O") << "5"
                                              << "chosen.bin" << Way::CtrlO << true << false;
+    QTest::newRow("FIFO on the command line") << "fifo"
+                                              << "pipe" << Way::CommandLine << false << true;
     QTest::newRow("FIFO loaded") << "fifo"
                                  << "pipe" << Way::Load << false << true;
     QTest::newRow("/proc file of size 0") << "proc"
@@ -168,7 +170,11 @@ void BadInput::everyWayIn() {
     QCOMPARE(f.st().LoadedFile, open);
     if (startUp) {
         QCOMPARE(f.host.caption(), QStringLiteral("Byteloom"));
-        QVERIFY(shown.isEmpty());
+        QCOMPARE(shown.size(), message ? 1 : 0);
+        if (message) {
+            QCOMPARE(shown[0],
+                     QStringLiteral("Cannot open \"") + target + "\": it is not a regular file.");
+        }
         return;
     }
     // Refused: the edited document is still there, unsaved.

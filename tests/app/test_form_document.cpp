@@ -351,7 +351,7 @@ void FormDocument::failedSaveKeepsTheEditsUnsaved() {
     const QByteArray original = FormFixture::counting(600);
     const QString p = f.load(original);
     edit(f, 4, QStringLiteral("12"));
-    bl::QtFiles::WriteFaults faults;
+    bl::SaveFaults faults;
     faults.failCommit = true;
     f.files.setWriteFaults(faults);
     f.form->mnuOption_Click(0);

@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (arg < argc && QByteArray(argv[arg]) == "--named-copy") {
-        bl::QtFiles::WriteFaults faults;
+        bl::SaveFaults faults;
         faults.noUnnamedFiles = true;
         files.setWriteFaults(faults);
         ++arg;

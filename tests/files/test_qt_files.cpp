@@ -312,7 +312,7 @@ void TestQtFiles::writeWhole() {
     const FileBytes bytes = savePattern(std::size_t(newSize), 2);
 
     QtFiles files;
-    QtFiles::WriteFaults faults;
+    SaveFaults faults;
     faults.noUnnamedFiles = named;
     files.setWriteFaults(faults);
     const WriteResult w = files.writeWhole(path, bytes);
@@ -607,7 +607,7 @@ void TestQtFiles::faultLeavesOriginal() {
     const QStringList before = listing(dir.path());
 
     QtFiles files;
-    QtFiles::WriteFaults faults;
+    SaveFaults faults;
     faults.failOpen = step == 0;
     faults.failWrite = step == 1;
     faults.failFlush = step == 2;
@@ -639,7 +639,7 @@ void TestQtFiles::refusedRenameWritesInPlace() {
     const ino_t inode = statOf(path).st_ino;
 
     QtFiles files;
-    QtFiles::WriteFaults faults;
+    SaveFaults faults;
     faults.refuseRename = true;
     files.setWriteFaults(faults);
     const FileBytes bytes = savePattern(3000, 2);
@@ -725,7 +725,7 @@ void TestQtFiles::newFile() {
     }
     const QByteArray name = root + "/new\xE9.bin";
     QtFiles files;
-    QtFiles::WriteFaults faults;
+    SaveFaults faults;
     faults.noUnnamedFiles = named;
     files.setWriteFaults(faults);
     const mode_t before = ::umask(mode_t(umask));

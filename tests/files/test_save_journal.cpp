@@ -688,7 +688,7 @@ void TestSaveJournal::faultsStrikeTheJournal() {
     QVERIFY(writeRaw(file, bytesOf(savePattern(300000, 1))));
     QVERIFY(::link(file.constData(), (file + ".link").constData()) == 0);
     QtFiles files;
-    QtFiles::WriteFaults faults;
+    SaveFaults faults;
     faults.failWrite = failWrite;
     faults.failFlush = !failWrite;
     files.setWriteFaults(faults);

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+#include <QtMath>
 #include <functional>
 #include <memory>
 
@@ -36,6 +37,10 @@ public:
     // Qt::IgnoreAction when the drop is refused.
     virtual Qt::DropAction drop(const QStringList& files, Qt::DropActions possible,
                                 Qt::KeyboardModifiers modifiers) = 0;
+    // The user presses a mouse button at a point of the drawing area (points; the real
+    // surface is pressed at the pixel that holds it).
+    virtual void press(double x, double y, Qt::MouseButton button,
+                       Qt::KeyboardModifiers modifiers) = 0;
 };
 
 class QtSubject : public Subject {
@@ -80,6 +85,14 @@ public:
         QDropEvent drop(QPointF(at), possible, &data, Qt::LeftButton, modifiers);
         QCoreApplication::sendEvent(&surface_, &drop);
         return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+    }
+
+    void press(double x, double y, Qt::MouseButton button,
+               Qt::KeyboardModifiers modifiers) override {
+        const QPoint at = surface_.contentsRect().topLeft() +
+                          QPoint(qFloor(x * 4.0 / 3.0), qFloor(y * 4.0 / 3.0));
+        QTest::mousePress(&surface_, button, modifiers, at);
+        QTest::mouseRelease(&surface_, button, modifiers, at);
     }
 
 private:
@@ -131,6 +144,17 @@ public:
                         Qt::KeyboardModifiers) override {
         return surface_.drop(files, possible);
     }
+    void press(double x, double y, Qt::MouseButton button,
+               Qt::KeyboardModifiers modifiers) override {
+        const int form = button == Qt::LeftButton    ? kLeftButton
+                         : button == Qt::RightButton ? kRightButton
+                                                     : kMiddleButton;
+        int shift = 0;
+        shift |= modifiers & Qt::ShiftModifier ? kShiftMask : 0;
+        shift |= modifiers & Qt::ControlModifier ? kCtrlMask : 0;
+        shift |= modifiers & Qt::AltModifier ? kAltMask : 0;
+        surface_.press(x, y, form, shift);
+    }
 
 private:
     fakes::FakeSurface surface_;
@@ -175,6 +199,8 @@ private slots:
     void dropsGiveTheFilesAsACopy();
     void readerTextIsWhatShows_data();
     void readerTextIsWhatShows();
+    void pressesInsideTheAreaOnly_data();
+    void pressesInsideTheAreaOnly();
 };
 
 void TestSurfaceContract::startsBlueOnGreyAndClearResets_data() {
@@ -526,6 +552,59 @@ void TestSurfaceContract::readerTextIsWhatShows() {
     const auto s = makeSubject(subject);
     drawing(s->surface());
     QTEST(s->readerText(), "text");
+}
+
+void TestSurfaceContract::pressesInsideTheAreaOnly_data() {
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<double>("x"); // points of the drawing area, on whole pixels
+    QTest::addColumn<double>("y");
+    QTest::addColumn<int>("button"); // Qt's
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("raised"); // "button shift x y", or empty for none
+    struct Row {
+        const char* name;
+        double x;
+        double y;
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers modifiers;
+        const char* raised;
+    };
+    const Row rows[] = {
+        {"a byte's hex cell", 150, 3, Qt::LeftButton, {}, "1 0 150 3"},
+        {"top-left corner", 0, 0, Qt::LeftButton, {}, "1 0 0 0"},
+        {"last pixel of the area", 471, 287.25, Qt::LeftButton, {}, "1 0 471 287.25"},
+        {"right button, Shift and Ctrl", 391.5, 9, Qt::RightButton,
+         Qt::ShiftModifier | Qt::ControlModifier, "2 3 391.5 9"},
+        {"middle button, Alt", 60, 30, Qt::MiddleButton, Qt::AltModifier, "4 4 60 30"},
+        {"the frame below the rows", 150, 288, Qt::LeftButton, {}, ""},
+        {"the frame right of the area", 471.75, 3, Qt::LeftButton, {}, ""},
+        {"the frame left of the area", -0.75, 3, Qt::LeftButton, {}, ""},
+        {"the frame above the area", 150, -0.75, Qt::LeftButton, {}, ""},
+    };
+    for (const QString& s : kSubjects) {
+        for (const Row& r : rows) {
+            QTest::addRow("%s, %s", qPrintable(s), r.name)
+                << s << r.x << r.y << int(r.button) << int(r.modifiers) << QString(r.raised);
+        }
+    }
+}
+
+// A press inside the drawing area raises mouseDown with its button, modifier bits and
+// point; one on the frame round it is no press on the dump.
+void TestSurfaceContract::pressesInsideTheAreaOnly() {
+    QFETCH(QString, subject);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(int, button);
+    QFETCH(int, modifiers);
+    QFETCH(QString, raised);
+    const auto s = makeSubject(subject);
+    QStringList seen;
+    s->surface().mouseDown = [&](int b, int shift, float px, float py) {
+        seen << QStringLiteral("%1 %2 %3 %4").arg(b).arg(shift).arg(px).arg(py);
+    };
+    s->press(x, y, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(seen, raised.isEmpty() ? QStringList{} : QStringList{raised});
 }
 
 QTEST_MAIN(TestSurfaceContract)

@@ -163,7 +163,7 @@ WriteResult writeFailed(const QString& why) {
 // Elsewhere than on Linux the file is replaced through QSaveFile, or written directly when
 // its folder may not be written: Qt keeps what it can of the file's permissions.
 WriteResult writeWithSaveFile(const QString& path, const FileBytes& bytes,
-                              const QtFiles::WriteFaults& faults) {
+                              const SaveFaults& faults) {
     QFileInfo info(path);
     for (int depth = 0; info.isSymbolicLink(); ++depth) {
         if (depth == 40) {

@@ -10,9 +10,8 @@ namespace bl {
 
 class QtFiles : public Files {
 public:
-    using WriteFaults = SaveFaults;
-
-    void setWriteFaults(const WriteFaults& faults) { faults_ = faults; }
+    // Makes the next saves fail at the points tests choose.
+    void setWriteFaults(const SaveFaults& faults) { faults_ = faults; }
 
     bool exists(const QString& path) override;
     ReadResult readWhole(const QString& path) override;
@@ -22,7 +21,7 @@ public:
     FolderWrite mayWriteIn(const QString& folder) override;
 
 private:
-    WriteFaults faults_;
+    SaveFaults faults_;
 };
 
 } // namespace bl

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Where the window lays its controls, in points: worked out from the dump's layout
-// (display/geometry.h) and two sizes the toolkit gives in pixels, the surface's sunken
-// frame and a scroll bar's width. The window's least size, the surface's and the scroll
-// bar's geometry and the editors' places before they are first shown all come from here.
+// (display/geometry.h) and two sizes of the window's design in pixels, the surface's
+// sunken frame and the scroll bar's width. The window's least size and the surface's and
+// the scroll bar's geometry come from here; the editors lie over cells (editorRect).
 #include "geometry.h"
 #include "qt_units.h"
 
 namespace bl::form_layout {
 
-// Given by the toolkit, in pixels.
+// The window's design, in pixels.
 inline constexpr int kSurfaceFramePx = 2; // the sunken frame round the drawing area
 inline constexpr int kScrollBarWidthPx = 17;
 

@@ -23,9 +23,7 @@ FakeForm::FakeForm(const FileBytes& bytes) {
 }
 
 void FakeForm::press(double x, double y, int button, int shift) {
-    if (pic.mouseDown) {
-        pic.mouseDown(button, shift, static_cast<float>(x), static_cast<float>(y));
-    }
+    pic.press(x, y, button, shift);
 }
 
 FakeTextBox* FakeForm::focusedBox() {

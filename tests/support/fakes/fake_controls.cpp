@@ -354,6 +354,13 @@ Colorref FakeSurface::fillAt(int col, int row) const {
     return inside(col, row) ? fills_[row][col] : backColor();
 }
 
+void FakeSurface::press(double x, double y, int button, int shift) {
+    if (x < 0 || y < 0 || x >= kAreaWidth || y >= kAreaHeight || !mouseDown) {
+        return;
+    }
+    mouseDown(button, shift, static_cast<float>(x), static_cast<float>(y));
+}
+
 Qt::DropAction FakeSurface::drop(const QStringList& files, Qt::DropActions possible) {
     Qt::DropAction taken = Qt::IgnoreAction;
     if (possible & Qt::CopyAction) {

@@ -165,6 +165,12 @@ public:
     static constexpr Qt::DropActions kEveryAction =
         Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
     Qt::DropAction drop(const QStringList& files, Qt::DropActions possible = kEveryAction);
+    // A mouse press as the user makes it, at a point of the drawing area (points): one
+    // inside the area raises mouseDown with the point; one on the sunken frame round it
+    // (left of or above 0, from kAreaWidth or kAreaHeight on) raises nothing.
+    static constexpr double kAreaWidth = 471.75; // 629 px at 96 dpi
+    static constexpr double kAreaHeight = 288;   // 32 rows of 9 points
+    void press(double x, double y, int button, int shift);
     int clears() const { return clears_; }
     bool hasPicture() const { return picture_; }
     // The first print or fill in the dump font that did not start on a cell corner.

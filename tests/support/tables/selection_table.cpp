@@ -36,7 +36,7 @@ void seenAfterPresses(const FormUser& f) {
 
 } // namespace
 
-void onePressRows(World world) {
+void onePressRows(World) {
     QTest::addColumn<double>("x");
     QTest::addColumn<double>("y");
     QTest::addColumn<int>("button");
@@ -89,17 +89,14 @@ void onePressRows(World world) {
     QTest::newRow("last byte of the page")
         << 325.0 << 282.0 << 1 << 511 << "[FF] at 324,280 15x9" << hidden << "511"
         << "hex" << 0 << 0;
-    // Row 32 holds bytes of the next page: selected, but with no cell to paint or edit.
-    // The real surface ends at row 32's top: a press below it is none on the dump.
-    if (world == kFake) {
-        QTest::newRow("below the rows, hex column")
-            << 145.0 << 290.0 << 1 << 517 << hidden << hidden << ""
-            << "window" << 2 << 0;
-        QTest::newRow("below the rows, character column")
-            << 391.0 << 290.0 << 1 << 517 << hidden << "[.] at 390,289 6x9"
-            << ""
-            << "char" << 1 << 0;
-    }
+    // The drawing area ends at row 32's top: a press below it lands on the surface's
+    // frame and is no press on the dump.
+    QTest::newRow("below the rows, hex column")
+        << 145.0 << 288.0 << 1 << -1 << hidden << hidden << ""
+        << "window" << 0 << 0;
+    QTest::newRow("below the rows, character column")
+        << 391.0 << 288.0 << 1 << -1 << hidden << hidden << ""
+        << "window" << 0 << 0;
     QTest::newRow("right button on a byte") << 145.0 << 3.0 << 2 << -1 << hidden << hidden << ""
                                             << "window" << 0 << 1;
     QTest::newRow("middle button on a byte") << 145.0 << 3.0 << 4 << -1 << hidden << hidden << ""
