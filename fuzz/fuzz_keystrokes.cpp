@@ -761,7 +761,12 @@ void Driver::navigate() {
                           .arg(extend ? QStringLiteral(" with Shift") : QString()));
     const Before b = snapshot();
     guarded("a caret key", [&] { box->navigate(key, extend); });
-    m_.apply(step::CaretKey{static_cast<bl::test::EditorBox::Nav>(key), extend});
+    using Nav = bl::test::EditorBox::Nav;
+    m_.apply(step::CaretKey{key == FakeTextBox::Nav::Left    ? Nav::Left
+                            : key == FakeTextBox::Nav::Right ? Nav::Right
+                            : key == FakeTextBox::Nav::Home  ? Nav::Home
+                                                             : Nav::End,
+                            extend});
     EXPECT(w_.dialogs.calls().size() == b.shown, QStringLiteral("a caret key said something"));
 }
 
