@@ -4,15 +4,15 @@
 // keys, page keys, Alt and undo keys, keys with no editor shown, the scroll bar, the
 // popup menu's commands, Find (Ctrl+F, F3, Shift+F3 through the window), drops and
 // closing.
-// After every action the state is checked against the editor model the random
-// scenarios keep too (tests/support/models): the document only changes by a
-// completed entry, to the value typed, or by undo and redo, to the value the history
-// gives back; the change lists and FileChanged follow the history; the page shown is
-// the one due; Find shows the match the model finds. The model leaves the editors and
-// the selection to this driver, which holds them to the model's layout: the hex column
-// on screen shows the bytes; the editors sit on their cells; the keyboard focus is on a
-// control that is shown, and an editor that hides hands it to the scroll bar. Any
-// violation aborts with its story.
+// After every action the form is checked against the editor model the random
+// scenarios drive too (tests/support/models), which takes each action as the user
+// made it, a press at any point included: the document, the history and its change
+// lists, FileChanged, the page, the selection, both editors (place, text, caret and
+// selection), the keyboard focus, the yellow cells and every box that says a byte is
+// off the page. This driver adds what the model does not follow: the hex column on
+// screen shows the bytes, a page is drawn only when it changes, the menu opens for
+// the buttons that open it, the questions before a file is replaced, the Find box.
+// Any violation aborts with its story.
 #include "editor_model.h"
 #include "fake_world.h"
 #include "frm_byteloom.h"
@@ -35,7 +35,6 @@ using namespace bl;
 using namespace bl::fakes;
 namespace layout = bl::test::layout;
 using bl::test::EditorModel;
-using layout::Cell;
 namespace step = bl::test::step;
 
 const QString kDir = QStringLiteral("/data/");
@@ -80,29 +79,15 @@ QByteArray asBytes(const FileBytes& b) {
     return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
 }
 
-std::optional<Cell> hexCellOf(const FakeTextBox& box) {
-    return layout::hexCellAt(box.left(), box.top());
-}
-std::optional<Cell> charCellOf(const FakeTextBox& box) {
-    return layout::charCellAt(box.left(), box.top());
-}
-
 using World = FakeWorld;
 
 // The state just before an action, for the checks after it.
 struct Before {
     int value = 0;
-    int maximum = 0;
-    std::int32_t selected = -1;
     int clears = 0;
     std::size_t shown = 0;
     std::size_t writes = 0;
     int menuShown = 0;
-    bool editVisible = false;
-    bool chrVisible = false;
-    int editMoves = 0;
-    int chrMoves = 0;
-    const void* focused = nullptr;
 };
 
 class Driver {
@@ -128,15 +113,10 @@ private:
     void undoRedo(int key, int shift, int character, bool back);
     void find();
     void findKey(int key, int shift, const QString& typed);
-    void checkOverwrite(const FakeTextBox& box, bool hex, int code, const QString& before,
-                        int caret, bool edited);
     void navigate();
     void focusEditor();
     void pageKey();
     void arrowMove(FakeTextBox& box, int key);
-    // Where the caret of an editor opened by this step stands: 0, but where an arrow
-    // moved it to another byte, the place the arrow keeps or gives.
-    int openedCaret_ = 0;
     void barKey(int key);
     void scrollTo();
     void menuCommand();
@@ -147,13 +127,12 @@ private:
     // ---- checks ----
     Before snapshot() const;
     std::size_t messages(const Before& b, const QString& text) const;
-    void afterPageChange(const Before& b, int newValue);
+    void afterPageChange(const Before& b);
     void afterWrites(const Before& b);
     void afterLoadAttempt(const Before& b, const QString& path);
     void checkInvariants(const Before& b, bool final = false);
     void checkSurface();
-    void checkEditor(const FakeTextBox& box, bool hex, bool moved);
-    void checkFocus(const Before& b);
+    void checkEditor(const FakeTextBox& box, bool hex);
 
     template <typename F> void guarded(const char* what, F&& f) {
         try {
@@ -180,9 +159,7 @@ private:
     EditorModel m_;
 };
 
-// The in-memory controls as the model reads them. The editors, the selection, the
-// focus and the messages are this driver's to check (the model does not follow them
-// here), so check() is asked about the document, the change lists and the page only.
+// The in-memory controls as the model reads them.
 class FakeModelWorld : public bl::test::ModelWorld {
 public:
     explicit FakeModelWorld(const World& w) : w_(w) {}
@@ -200,19 +177,64 @@ public:
     QString changes(int page) const override { return w_.form.state().History.pageChanges(page); }
     Editor hexEditor() const override { return editor(w_.txtEdit); }
     Editor charEditor() const override { return editor(w_.txtChr); }
-    std::optional<bl::test::Focus> focus() const override { return std::nullopt; }
-    QString focusName() const override { return QString(); }
-    QStringList messages() const override { return {}; }
+    std::optional<bl::test::Focus> focus() const override {
+        const void* f = w_.focus.focused;
+        if (f == nullptr) {
+            return bl::test::Focus::Window;
+        }
+        if (f == &w_.txtEdit) {
+            return bl::test::Focus::Hex;
+        }
+        if (f == &w_.txtChr) {
+            return bl::test::Focus::Chr;
+        }
+        if (f == &w_.scroll) {
+            return bl::test::Focus::ScrollBar;
+        }
+        return std::nullopt;
+    }
+    QString focusName() const override { return QStringLiteral("a control of no name"); }
+    QStringList messages() const override {
+        QStringList texts;
+        for (const ScriptedDialogs::Call& c : w_.dialogs.calls()) {
+            if (c.kind == ScriptedDialogs::Kind::Message) {
+                texts << c.text;
+            }
+        }
+        return texts;
+    }
     QByteArray fileOnDisk(const QString& path) const override {
         const auto it = w_.files.content.find(path);
         return it == w_.files.content.end() ? QByteArray() : asBytes(it->second);
     }
-    std::optional<bool> highlighted(int, bool) const override { return std::nullopt; }
-    QString looks(int) const override { return QString(); }
+    // A cell is yellow or plain by its fill: the hex cell's first character, the
+    // character cell.
+    std::optional<bool> highlighted(int d, bool charColumn) const override {
+        const Colorref fill = fillOf(d, charColumn);
+        if (fill == kYellow) {
+            return true;
+        }
+        if (fill == kDumpBackground) {
+            return false;
+        }
+        return std::nullopt;
+    }
+    QString looks(int d) const override {
+        return QStringLiteral("filled %1/%2")
+            .arg(fillOf(d, false), 0, 16)
+            .arg(fillOf(d, true), 0, 16);
+    }
 
 private:
     static Editor editor(const FakeTextBox& box) {
-        return Editor{box.isVisible(), box.left(), box.top(), box.text(), box.selectionEnd()};
+        return Editor{box.isVisible(), box.left(),         box.top(),
+                      box.text(),      box.selectionEnd(), box.selLength()};
+    }
+    Colorref fillOf(int d, bool charColumn) const {
+        const int col = d % layout::kRowBytes;
+        return w_.pic.fillAt(charColumn ? layout::charLeft(col) / layout::kCharPitch
+                                        : layout::hexTextColumn(col),
+                             d / layout::kRowBytes);
     }
 
     const World& w_;
@@ -316,17 +338,10 @@ FileBytes Driver::makeBytes(std::int64_t size) {
 Before Driver::snapshot() const {
     Before b;
     b.value = w_.scroll.value();
-    b.maximum = w_.scroll.maximum();
-    b.selected = w_.form.state().SelectedOffset;
     b.clears = w_.pic.clears();
     b.shown = w_.dialogs.calls().size();
     b.writes = w_.files.writes.size();
     b.menuShown = w_.menu.shown;
-    b.editVisible = w_.txtEdit.isVisible();
-    b.chrVisible = w_.txtChr.isVisible();
-    b.editMoves = w_.txtEdit.moves();
-    b.chrMoves = w_.txtChr.moves();
-    b.focused = w_.focus.focused;
     return b;
 }
 
@@ -338,28 +353,13 @@ std::size_t Driver::messages(const Before& b, const QString& text) const {
     return n;
 }
 
-// A new page: drawn afresh, both editors closed, the page's last listed edit selected.
-void Driver::afterPageChange(const Before& b, int newValue) {
-    const FormState& st = w_.form.state();
-    EXPECT(w_.scroll.value() == newValue,
-           QStringLiteral("page %1 shown where %2 was due").arg(w_.scroll.value()).arg(newValue));
-    if (newValue == b.value) {
+// The page due is drawn afresh when it changed, and not drawn again when it did not.
+void Driver::afterPageChange(const Before& b) {
+    if (w_.scroll.value() == b.value) {
         EXPECT(w_.pic.clears() == b.clears, QStringLiteral("the page shown was drawn again"));
-        EXPECT(w_.txtEdit.isVisible() == b.editVisible && w_.txtChr.isVisible() == b.chrVisible,
-               QStringLiteral("an editor opened or closed without a change of page"));
-        EXPECT(st.SelectedOffset == b.selected,
-               QStringLiteral("the selection moved without a change of page"));
-        return;
+    } else {
+        EXPECT(w_.pic.clears() > b.clears, QStringLiteral("a new page was not drawn"));
     }
-    EXPECT(w_.pic.clears() > b.clears, QStringLiteral("a new page was not drawn"));
-    EXPECT(!w_.txtEdit.isVisible() && !w_.txtChr.isVisible(),
-           QStringLiteral("an editor stayed open over a new page"));
-    const std::vector<int> list = m_.listOf(newValue);
-    const std::int32_t selected = list.empty() ? b.selected : list.back();
-    EXPECT(st.SelectedOffset == selected,
-           QStringLiteral("selected %1 after the page change, %2 due")
-               .arg(st.SelectedOffset)
-               .arg(selected));
 }
 
 // Successful writes hold the document; once the file holds it nothing is unsaved.
@@ -385,72 +385,16 @@ void Driver::afterLoadAttempt(const Before& b, const QString& path) {
     }
     m_.disk[path] = asBytes(it->second);
     m_.apply(step::Load{path});
-    const FormState& st = w_.form.state();
-    EXPECT(st.LoadedFile == path, QStringLiteral("the file loaded is not the one dropped"));
-    EXPECT(st.SelectedOffset == -1, QStringLiteral("a selection survived loading"));
-    EXPECT(w_.scroll.value() == 0, QStringLiteral("loading did not show page 0"));
-    EXPECT(!w_.txtEdit.isVisible() && !w_.txtChr.isVisible(),
-           QStringLiteral("an editor stayed open over a new file"));
     EXPECT(w_.window.caption() == QStringLiteral("Editing ") + path,
            QStringLiteral("wrong caption after loading"));
     EXPECT(!w_.pic.hasPicture(), QStringLiteral("the start-up picture stayed"));
 }
 
-void Driver::checkEditor(const FakeTextBox& box, bool hex, bool moved) {
-    if (box.hasFocus()) {
-        EXPECT(box.isVisible(), QStringLiteral("a hidden editor has the focus"));
-    }
-    if (!box.isVisible()) {
-        return;
-    }
-    const char* name = hex ? "hex editor" : "character editor";
-    EXPECT(box.width() == (hex ? 15 : 6) && box.height() == 9,
-           QStringLiteral("%1 has the wrong size").arg(QLatin1String(name)));
-    const std::optional<Cell> cell = hex ? hexCellOf(box) : charCellOf(box);
-    EXPECT(cell.has_value(), QStringLiteral("%1 off the cell grid at (%2, %3)")
-                                 .arg(QLatin1String(name))
-                                 .arg(box.left())
-                                 .arg(box.top()));
-    if (hex) {
-        EXPECT(cell->row >= 0 && cell->row < 32 && cell->col >= 0 && cell->col < 16,
-               QStringLiteral("hex editor outside the page's cells"));
-    }
-    const std::int64_t covered = pageTop() + 16 * cell->row + cell->col;
-    EXPECT(
-        covered >= 0 && covered < length(),
-        QStringLiteral("%1 covers %2, no byte of the file").arg(QLatin1String(name)).arg(covered));
-    if (moved && box.hasFocus()) {
-        const std::uint8_t b = byteAt(covered);
-        EXPECT(box.text() == (hex ? twoDigits(b) : shownChar(b)) &&
-                   box.selectionEnd() == openedCaret_,
-               QStringLiteral("%1 opened on %2 shows \"%3\" (caret %4)")
-                   .arg(QLatin1String(name))
-                   .arg(covered)
-                   .arg(box.text())
-                   .arg(box.selectionEnd()));
-        EXPECT(w_.form.state().SelectedOffset == covered,
-               QStringLiteral("%1 opened on %2 while %3 is selected")
-                   .arg(QLatin1String(name))
-                   .arg(covered)
-                   .arg(w_.form.state().SelectedOffset));
-    }
-}
-
-// The focus is on a control that is shown; an editor that hid with it handed it to
-// the scroll bar.
-void Driver::checkFocus(const Before& b) {
-    const void* now = w_.focus.focused;
-    EXPECT(now != &w_.scroll || w_.scroll.isVisible(),
-           QStringLiteral("the hidden scroll bar has the focus"));
-    EXPECT((now != &w_.txtEdit || w_.txtEdit.isVisible()) &&
-               (now != &w_.txtChr || w_.txtChr.isVisible()),
-           QStringLiteral("a hidden editor has the focus"));
-    const bool editorHad = b.focused == &w_.txtEdit || b.focused == &w_.txtChr;
-    const auto* had = static_cast<const FakeTextBox*>(b.focused);
-    if (editorHad && !had->isVisible() && now != &w_.txtEdit && now != &w_.txtChr) {
-        EXPECT(now == &w_.scroll, QStringLiteral("a hidden editor did not hand the focus to the "
-                                                 "scroll bar"));
-    }
+// The model places the editors; their size is the form's alone.
+void Driver::checkEditor(const FakeTextBox& box, bool hex) {
+    EXPECT(!box.isVisible() || (box.width() == (hex ? 15 : 6) && box.height() == 9),
+           QStringLiteral("the %1 editor has the wrong size")
+               .arg(QLatin1String(hex ? "hex" : "character")));
 }
 
 // The hex column and the offsets on screen are those of the bytes of the page shown.
@@ -500,13 +444,22 @@ void Driver::checkInvariants(const Before& b, bool final) {
         EXPECT(s.text != bl::test::kOnePageTooFar && s.text != bl::test::kNotOnBoundary,
                QStringLiteral("the form drew a page wrongly: ") + s.text);
     }
-    // The document, its history and the page against the model. Every byte is compared
-    // after every action in files up to 64 KiB; in larger ones the pages next to the one
-    // shown, and all of it at the end of a run.
+    // The document, its history, the page, the selection, the editors, the focus, the
+    // yellow cells and the boxes that say a byte is off the page, against the model.
+    // Every byte is compared after every action in files up to 64 KiB; in larger ones
+    // the pages next to the one shown, and all of it at the end of a run. Besides the
+    // yellow cells, the selected byte's and a few more are looked at.
     bl::test::CheckScope scope;
-    scope.screen = false;
-    scope.messages = false;
+    scope.onlyMessage = bl::test::kSelOffPage;
     scope.allBytes = final || m_.length() <= 65536;
+    if (m_.loaded()) {
+        const int onPage = static_cast<int>(std::min<std::int64_t>(length() - pageTop(), 512));
+        for (const int d : {0, onPage - 1, m_.selectedOnPage() - static_cast<int>(pageTop())}) {
+            if (d >= 0 && d < onPage) {
+                scope.sample.push_back(static_cast<int>(pageTop()) + d);
+            }
+        }
+    }
     const QString differs = m_.check(FakeModelWorld(w_), scope);
     EXPECT(differs.isEmpty(), differs);
     if (!m_.loaded()) {
@@ -524,9 +477,8 @@ void Driver::checkInvariants(const Before& b, bool final) {
            QStringLiteral("the scroll range ends at %1 for a file of %2 pages (a page failed?)")
                .arg(w_.scroll.maximum())
                .arg(layout::lastPage(length()) + 1));
-    checkEditor(w_.txtEdit, true, w_.txtEdit.moves() != b.editMoves);
-    checkEditor(w_.txtChr, false, w_.txtChr.moves() != b.chrMoves);
-    checkFocus(b);
+    checkEditor(w_.txtEdit, true);
+    checkEditor(w_.txtChr, false);
     checkSurface();
 }
 
@@ -561,6 +513,7 @@ void Driver::click() {
                           .arg(static_cast<double>(y), 0, 'g', 9));
     const Before b = snapshot();
     guarded("a click", [&] { w_.pic.mouseDown(button, shift, x, y); });
+    m_.apply(step::PressAt{button == kLeftButton, shift != 0, x, y});
     if (!m_.loaded()) {
         w_.menu.answers.clear();
         return;
@@ -569,27 +522,15 @@ void Driver::click() {
         EXPECT(w_.dialogs.calls()[i].text == bl::test::kSelOffPage,
                QStringLiteral("a click said: ") + w_.dialogs.calls()[i].text);
     }
-    if (button != kLeftButton) {
-        // A menu closed without a command leaves everything as it was.
-        EXPECT(w_.menu.shown == b.menuShown + 1, QStringLiteral("no menu for a non-left click"));
-        afterPageChange(b, b.value);
-        return;
-    }
-    EXPECT(w_.menu.shown == b.menuShown, QStringLiteral("a left click opened the menu"));
-    EXPECT(w_.scroll.value() == b.value, QStringLiteral("a click changed the page"));
-    if (shift == 0) {
-        // The old editors close first; at most the one just opened is visible.
-        const bool editOpened = w_.txtEdit.moves() != b.editMoves;
-        const bool chrOpened = w_.txtChr.moves() != b.chrMoves;
-        EXPECT((!w_.txtEdit.isVisible() || editOpened) && (!w_.txtChr.isVisible() || chrOpened),
-               QStringLiteral("a plain click left the old editor open"));
-        if (b.selected > pageTop() + layout::kPageBytes - 1) {
-            EXPECT(messages(b, bl::test::kSelOffPage) >= 1,
-                   QStringLiteral("the selection after the page was repainted silently"));
-        }
-    }
+    // Any other button opens the menu, which is closed here without a command.
+    EXPECT(w_.menu.shown == b.menuShown + (button != kLeftButton ? 1 : 0),
+           QStringLiteral("the menu %1")
+               .arg(QLatin1String(button != kLeftButton ? "did not open" : "opened")));
+    afterPageChange(b);
 }
 
+// A key typed or text pasted into the editor with the focus: the model tells what it
+// types, what it stores and where the editor goes on to.
 void Driver::typeOrPaste(int kind) {
     FakeTextBox* box = focused();
     int code = 0;
@@ -610,16 +551,6 @@ void Driver::typeOrPaste(int kind) {
                                 : QStringLiteral("paste \"%1\" into the %2 editor")
                                       .arg(text, QLatin1String(hex ? "hex" : "character")));
     const Before b = snapshot();
-    const std::optional<Cell> cell = hex ? hexCellOf(*box) : charCellOf(*box);
-    EXPECT(cell.has_value(), QStringLiteral("typing into an editor off the grid"));
-    const std::int64_t top = pageTop();
-    const std::int64_t covered = top + 16 * cell->row + cell->col;
-    const int edits = box->userEdits();
-    const double left = box->left();
-    const double boxTop = box->top();
-    const QString textBefore = box->text();
-    const int caretBefore = box->selectionEnd();
-
     guarded(kind == 0 ? "typing" : "a paste", [&] {
         if (kind == 0) {
             box->type(code);
@@ -627,124 +558,16 @@ void Driver::typeOrPaste(int kind) {
             box->paste(text);
         }
     });
-
+    if (kind == 0) {
+        m_.apply(step::KeyCode{code, false});
+    } else {
+        m_.apply(step::Paste{text, false});
+    }
     for (std::size_t i = b.shown; i < w_.dialogs.calls().size(); ++i) {
         EXPECT(w_.dialogs.calls()[i].text == bl::test::kSelOffPage,
                QStringLiteral("typing said: ") + w_.dialogs.calls()[i].text);
     }
-    if (kind == 0) {
-        checkOverwrite(*box, hex, code, textBefore, caretBefore, box->userEdits() != edits);
-    }
-    if (box->userEdits() == edits) {
-        EXPECT(messages(b, bl::test::kSelOffPage) == 0,
-               QStringLiteral("a refused key said something"));
-        return;
-    }
-    const FakeTextBox::UserEdit& e = box->lastUserEdit();
-    if (e.selectionEnd != (hex ? 2 : 1)) {
-        EXPECT(messages(b, bl::test::kSelOffPage) == 0,
-               QStringLiteral("an entry half typed said something"));
-        return; // not complete yet: nothing happens
-    }
-    // Two hex digits; a character's Windows-1252 byte, or for a character without one
-    // the byte from 192 on that the dump shows it for.
-    const std::optional<std::uint8_t> value = bl::test::entryByte(e.text, hex);
-    if (!value) {
-        // Not a byte: nothing is stored and the editor shows the byte again.
-        EXPECT(messages(b, bl::test::kSelOffPage) == 0,
-               QStringLiteral("an unreadable entry said something"));
-        if (cell->row >= 0) {
-            const std::uint8_t now = byteAt(covered);
-            EXPECT(box->text() == (hex ? twoDigits(now) : shownChar(now)) &&
-                       box->selectionEnd() == 0,
-                   QStringLiteral("after \"%1\" the editor shows \"%2\", not the byte's value")
-                       .arg(e.text, box->text()));
-        }
-        return;
-    }
-
-    // A complete entry is for the byte under the editor.
-    const std::int64_t sel = covered;
-    const std::int64_t pageEnd = top + layout::kPageBytes - 1;
-    if (sel < top || sel > pageEnd) {
-        // A character editor opened past the page's cells (row 32, or column 16 of the
-        // last row): its byte has no hex cell on this page, so nothing is stored or
-        // listed and the document does not count as changed.
-        EXPECT(!hex, QStringLiteral("a hex editor off the page shown"));
-        EXPECT(messages(b, bl::test::kSelOffPage) == (sel > pageEnd ? 1u : 0u),
-               QStringLiteral("wrong messages for an entry on a byte off the page"));
-        return;
-    }
-    m_.apply(step::Entry{static_cast<int>(sel), e.text, !hex});
-
-    const std::int64_t next = sel + 1;
-    const FormState& st = w_.form.state();
-    if (next > pageEnd) {
-        EXPECT(messages(b, bl::test::kSelOffPage) == 1,
-               QStringLiteral("an entry on the page's last byte did not say so once"));
-        EXPECT(box->isVisible() && box->left() == left && box->top() == boxTop &&
-                   box->text() == e.text && st.SelectedOffset == sel,
-               QStringLiteral("the editor did not stay on the page's last byte"));
-        return;
-    }
-    EXPECT(messages(b, bl::test::kSelOffPage) == 0, QStringLiteral("moving on said something"));
-    if (next >= length()) {
-        EXPECT(!w_.txtEdit.isVisible() && !w_.txtChr.isVisible() && st.SelectedOffset == -1,
-               QStringLiteral("after the file's last byte an editor or a selection stayed"));
-        return;
-    }
-    const std::int64_t d = next - top;
-    const int nextCol = static_cast<int>(d % layout::kRowBytes);
-    const double wantLeft = hex ? layout::hexLeft(nextCol) : layout::charLeft(nextCol);
-    const double wantTop = layout::editorTop(static_cast<int>(d / layout::kRowBytes));
-    const std::uint8_t nb = byteAt(next);
-    EXPECT(box->isVisible() && box->hasFocus() && box->left() == wantLeft &&
-               box->top() == wantTop && box->text() == (hex ? twoDigits(nb) : shownChar(nb)) &&
-               box->selectionEnd() == 0 && st.SelectedOffset == next,
-           QStringLiteral("the editor did not move on to offset %1 (at %2, %3 showing \"%4\")")
-               .arg(next)
-               .arg(box->left())
-               .arg(box->top())
-               .arg(box->text()));
-}
-
-// Typing overwrites: a key that goes in replaces the character at the caret (the last
-// one when the caret is past it), or fills an empty place. The hex editor takes only
-// hex digits, in upper case.
-void Driver::checkOverwrite(const FakeTextBox& box, bool hex, int code, const QString& before,
-                            int caret, bool edited) {
-    if (code == kKeyBackspace) {
-        return; // the box's own editing
-    }
-    int key = code;
-    if (hex && key >= 'a' && key <= 'f') {
-        key -= 32;
-    }
-    const bool takes = hex ? (key >= '0' && key <= '9') || (key >= 'A' && key <= 'F')
-                           : key >= 32 && key != 127 && key <= 0xFFFF;
-    if (!takes) {
-        EXPECT(!edited, QStringLiteral("key %1 went into the editor").arg(code));
-        return;
-    }
-    const int p = std::min(caret, 1);
-    QString want = before;
-    if (p < want.size()) {
-        want[p] = QChar(static_cast<char16_t>(key));
-    } else if (want.size() < box.maxLength()) {
-        want.insert(p, QChar(static_cast<char16_t>(key)));
-    } else {
-        EXPECT(!edited, QStringLiteral("a full editor took key %1").arg(code));
-        return;
-    }
-    EXPECT(edited && box.lastUserEdit().text == want && box.lastUserEdit().selectionEnd == p + 1,
-           QStringLiteral("key %1 on \"%2\" with the caret at %3 gave \"%4\" (caret %5), "
-                          "\"%6\" due")
-               .arg(code)
-               .arg(before)
-               .arg(caret)
-               .arg(edited ? box.lastUserEdit().text : QStringLiteral("nothing"))
-               .arg(box.lastUserEdit().selectionEnd)
-               .arg(want));
+    afterPageChange(b);
 }
 
 // A key typed, or text pasted, with no editor that has the focus: what goes to the
@@ -779,8 +602,6 @@ void Driver::typeWithoutEditor(int kind, int code, const QString& text) {
            QStringLiteral("a hidden editor took a key"));
     EXPECT(w_.dialogs.calls().size() == b.shown && w_.pic.clears() == b.clears,
            QStringLiteral("a key without an editor did something"));
-    EXPECT(w_.txtEdit.isVisible() == b.editVisible && w_.txtChr.isVisible() == b.chrVisible,
-           QStringLiteral("a key without an editor opened or closed one"));
 }
 
 // A key with Alt or Ctrl held on the focused editor: Alt combinations type nothing;
@@ -821,15 +642,13 @@ void Driver::modifiedKey() {
     g_story.push_back(
         QStringLiteral("key %1 shift %2 (types %3)").arg(key).arg(shift).arg(character));
     const Before b = snapshot();
-    const int edits = box->userEdits();
-    const QString text = box->text();
     guarded("a key with modifiers", [&] { box->press(key, shift, character); });
-    EXPECT(box->userEdits() == edits && box->text() == text,
-           QStringLiteral("key %1 with shift %2 typed into the editor").arg(key).arg(shift));
-    if (box == &w_.txtEdit && (key == kKeyPageUp || key == kKeyPageDown)) {
-        m_.apply(step::ScrollBy{key == kKeyPageDown});
+    if (key == kKeyPageUp || key == kKeyPageDown) {
+        m_.apply(step::PageKey{key == kKeyPageDown});
+    } else if ((shift & kAltMask) == 0 && character != 0) {
+        m_.apply(step::KeyCode{character, true});
     }
-    afterPageChange(b, m_.page);
+    afterPageChange(b);
 }
 
 // Undo or redo as the window takes the key: with a step, its byte gets its value, its
@@ -841,39 +660,15 @@ void Driver::undoRedo(int key, int shift, int character, bool back) {
                           .arg(key)
                           .arg(shift));
     const Before b = snapshot();
-    const QString hexText = w_.txtEdit.text();
-    const QString chrText = w_.txtChr.text();
     guarded("undo or redo", [&] {
         pressKey(w_.window, w_.focus, {&w_.txtEdit, &w_.txtChr}, key, shift, character);
     });
     EXPECT(w_.dialogs.calls().size() == b.shown, QStringLiteral("undo or redo said something"));
     m_.apply(step::UndoRedo{back});
-    const int offset = m_.steppedOffset;
-    if (offset < 0) {
-        afterPageChange(b, b.value);
-        EXPECT(w_.txtEdit.text() == hexText && w_.txtChr.text() == chrText,
-               QStringLiteral("an undo or redo with nothing to do changed an editor"));
-        return;
-    }
-    // The model shows the step as the form must: the byte's page drawn, the editor of
-    // the column it was typed in open on it with its new value.
-    EXPECT(w_.scroll.value() == m_.page && w_.pic.clears() > b.clears,
-           QStringLiteral("the page of offset %1 was not drawn").arg(offset));
-    const bool charColumn = m_.chr.visible;
-    const bl::test::EditorBox& due = charColumn ? m_.chr : m_.hex;
-    FakeTextBox& box = charColumn ? w_.txtChr : w_.txtEdit;
-    const FakeTextBox& other = charColumn ? w_.txtEdit : w_.txtChr;
-    const double left = charColumn ? layout::charLeft(due.col) : layout::hexLeft(due.col);
-    EXPECT(due.visible && box.isVisible() && box.hasFocus() && !other.isVisible() &&
-               box.left() == left && box.top() == layout::editorTop(due.row) &&
-               box.text() == due.text && box.selectionEnd() == due.caret &&
-               w_.form.state().SelectedOffset == m_.selected,
-           QStringLiteral("after the %1 of offset %2 the editor shows \"%3\" at (%4, %5)")
-               .arg(QLatin1String(back ? "undo" : "redo"))
-               .arg(offset)
-               .arg(box.text())
-               .arg(box.left())
-               .arg(box.top()));
+    // A step draws its byte's page, the page shown too.
+    EXPECT((m_.steppedOffset >= 0) == (w_.pic.clears() > b.clears),
+           QString::fromLatin1(m_.steppedOffset >= 0 ? "the step's page was not drawn"
+                                                     : "an undo or redo with nothing to do drew"));
 }
 
 // Find wherever the focus is: Ctrl+F with a query typed (bytes of the document, as
@@ -926,17 +721,11 @@ void Driver::findKey(int key, int shift, const QString& typed) {
     // Before a file nothing asks.
     const bool asks = m_.loaded() && (key == 'F' || m_.findAsks());
     const QString entry = m_.findText;
-    // The model does not follow the selection here: the search starts from the form's.
-    m_.selected = w_.form.state().SelectedOffset;
-    std::optional<std::int64_t> hit;
     if (m_.loaded() && !(asks && cancel)) {
         if (asks) {
             m_.apply(step::FindBox{typed, forward});
         } else {
             m_.apply(step::FindAgain{forward});
-        }
-        if (m_.foundAt >= 0) {
-            hit = m_.foundAt;
         }
     }
     g_story.push_back(QStringLiteral("%1%2 (\"%3\"%4)")
@@ -957,23 +746,7 @@ void Driver::findKey(int key, int shift, const QString& typed) {
     EXPECT(!asked || calls[b.shown].entry == entry,
            QStringLiteral("the Find box started with \"%1\", \"%2\" due")
                .arg(calls[b.shown].entry, entry));
-    if (!hit) {
-        afterPageChange(b, b.value);
-        return;
-    }
-    const auto page = static_cast<std::int32_t>(*hit / layout::kPageBytes);
-    const FormState& st = w_.form.state();
-    EXPECT(w_.scroll.value() == page && st.SelectedOffset == *hit,
-           QStringLiteral("Find showed byte %1 of page %2, %3 of page %4 due")
-               .arg(st.SelectedOffset)
-               .arg(w_.scroll.value())
-               .arg(*hit)
-               .arg(page));
-    const std::optional<Cell> cell = hexCellOf(w_.txtEdit);
-    const std::int64_t onPage = *hit - std::int64_t{layout::kPageBytes} * page;
-    EXPECT(w_.txtEdit.isVisible() && !w_.txtChr.isVisible() && cell && cell->row == onPage / 16 &&
-               cell->col == onPage % 16 && w_.focus.focused == &w_.txtEdit,
-           QStringLiteral("the hex editor is not open on the match with the focus"));
+    afterPageChange(b);
 }
 
 void Driver::navigate() {
@@ -987,10 +760,14 @@ void Driver::navigate() {
                           .arg(static_cast<int>(key))
                           .arg(extend ? QStringLiteral(" with Shift") : QString()));
     const Before b = snapshot();
-    const QString text = box->text();
     guarded("a caret key", [&] { box->navigate(key, extend); });
-    EXPECT(box->text() == text && w_.dialogs.calls().size() == b.shown,
-           QStringLiteral("a caret key changed something"));
+    using Nav = bl::test::EditorBox::Nav;
+    m_.apply(step::CaretKey{key == FakeTextBox::Nav::Left    ? Nav::Left
+                            : key == FakeTextBox::Nav::Right ? Nav::Right
+                            : key == FakeTextBox::Nav::Home  ? Nav::Home
+                                                             : Nav::End,
+                            extend});
+    EXPECT(w_.dialogs.calls().size() == b.shown, QStringLiteral("a caret key said something"));
 }
 
 // A click into an open editor: it takes the focus and places the caret or selects.
@@ -1007,6 +784,7 @@ void Driver::focusEditor() {
                           .arg(len));
     box.setFocus();
     box.setSelection(start, len);
+    m_.apply(step::SelectText{&box == &w_.txtEdit, start, len});
 }
 
 void Driver::pageKey() {
@@ -1026,59 +804,29 @@ void Driver::pageKey() {
     g_story.push_back(QStringLiteral("key down %1 shift %2").arg(key).arg(shift));
     const Before b = snapshot();
     guarded("a key down", [&] { box->pressKey(key, shift); });
-    if (box == &w_.txtEdit && (key == kKeyPageUp || key == kKeyPageDown)) {
-        m_.apply(step::ScrollBy{key == kKeyPageDown});
+    if (key == kKeyPageUp || key == kKeyPageDown) {
+        m_.apply(step::PageKey{key == kKeyPageDown});
     }
-    afterPageChange(b, m_.page);
+    afterPageChange(b);
 }
 
-// An arrow without modifiers in the editor with the focus goes to another byte: Up
-// and Down a row away, Left and Right the byte before or after (in the hex editor only
-// from before its first digit or after it, with nothing selected; otherwise the caret
-// moves), as a click on it once its page is shown. There is no byte before 0 or past
-// the end to go to; nothing is stored either way.
+// An arrow without modifiers in the editor with the focus: the model tells which byte
+// it goes to, if any, and where the caret then stands.
 void Driver::arrowMove(FakeTextBox& box, int key) {
     const bool hex = &box == &w_.txtEdit;
     const Before b = snapshot();
-    const std::optional<Cell> cell = hex ? hexCellOf(box) : charCellOf(box);
-    EXPECT(cell.has_value(), QStringLiteral("an arrow in an editor off the grid"));
-    const int at = static_cast<int>(pageTop() + layout::kRowBytes * cell->row + cell->col);
-    const int caret = box.selectionEnd();
-    const bool digitMove = box.selLength() == 0 && (key == kKeyLeft ? caret == 0 : caret >= 1);
-    const bool takes = key == kKeyUp || key == kKeyDown || !hex || digitMove;
-    const int to = key == kKeyUp     ? at - 16
-                   : key == kKeyDown ? at + 16
-                   : key == kKeyLeft ? at - 1
-                                     : at + 1;
-    g_story.push_back(QStringLiteral("arrow %1 in the %2 editor on byte %3, caret %4")
+    g_story.push_back(QStringLiteral("arrow %1 in the %2 editor at (%3, %4), caret %5")
                           .arg(key)
                           .arg(QLatin1String(hex ? "hex" : "character"))
-                          .arg(at)
-                          .arg(caret));
-    const double left = box.left();
-    const double top = box.top();
+                          .arg(box.left())
+                          .arg(box.top())
+                          .arg(box.selectionEnd()));
     guarded("an arrow", [&] { box.press(key, 0, 0); });
-    const FormState& st = w_.form.state();
-    const bool moved = takes && to >= 0 && to < length() && layout::pageOf(to) <= b.maximum;
-    if (!moved) {
-        EXPECT(w_.scroll.value() == b.value && box.isVisible() && box.left() == left &&
-                   box.top() == top && st.SelectedOffset == b.selected,
-               QStringLiteral("an arrow that goes to no byte moved something"));
-        return;
-    }
-    openedCaret_ = key == kKeyUp || key == kKeyDown ? caret : (hex && key == kKeyLeft ? 1 : 0);
-    m_.apply(step::ScrollTo{layout::pageOf(to)});
-    const int d = to % layout::kPageBytes;
-    const int col = d % layout::kRowBytes;
-    EXPECT(w_.scroll.value() == m_.page,
-           QStringLiteral("page %1 shown for byte %2").arg(w_.scroll.value()).arg(to));
-    EXPECT(box.isVisible() && box.left() == (hex ? layout::hexLeft(col) : layout::charLeft(col)) &&
-               box.top() == layout::editorTop(d / layout::kRowBytes),
-           QStringLiteral("the editor is not over byte %1").arg(to));
-    EXPECT(st.SelectedOffset == to,
-           QStringLiteral("byte %1 selected, %2 due").arg(st.SelectedOffset).arg(to));
-    EXPECT(box.text() == (hex ? twoDigits(byteAt(to)) : shownChar(byteAt(to))),
-           QStringLiteral("the editor shows \"%1\" for byte %2").arg(box.text()).arg(to));
+    m_.apply(step::ArrowKey{key == kKeyUp     ? step::Arrow::Up
+                            : key == kKeyDown ? step::Arrow::Down
+                            : key == kKeyLeft ? step::Arrow::Left
+                                              : step::Arrow::Right});
+    afterPageChange(b);
 }
 
 // A key where no editor has the focus: the scroll bar's own keys turn one page (its
@@ -1095,17 +843,18 @@ void Driver::barKey(int key) {
     const Before b = snapshot();
     if (bar) {
         guarded("a key on the scroll bar", [&] { w_.scroll.pressKey(key); });
-        if (key == kKeyPageUp || key == kKeyUp || key == kKeyRight) {
-            m_.apply(step::ScrollBy{false});
-        } else if (key == kKeyPageDown || key == kKeyLeft || key == kKeyDown) {
-            m_.apply(step::ScrollBy{true});
-        } else if (key == kKeyEnd) {
-            m_.apply(step::ScrollTo{m_.maxPage});
-        } else if (key == kKeyHome) {
-            m_.apply(step::ScrollTo{0});
-        }
     }
-    afterPageChange(b, m_.page);
+    // The model turns the page only while the bar has the focus by its own account.
+    if (key == kKeyPageUp || key == kKeyUp || key == kKeyRight) {
+        m_.apply(step::BarKey{-1});
+    } else if (key == kKeyPageDown || key == kKeyLeft || key == kKeyDown) {
+        m_.apply(step::BarKey{1});
+    } else if (key == kKeyEnd) {
+        m_.apply(step::BarKey{2});
+    } else if (key == kKeyHome) {
+        m_.apply(step::BarKey{0});
+    }
+    afterPageChange(b);
 }
 
 void Driver::scrollTo() {
@@ -1131,7 +880,7 @@ void Driver::scrollTo() {
     const Before b = snapshot();
     guarded("the scroll bar", [&] { w_.scroll.setValue(v); });
     m_.apply(step::ScrollTo{v});
-    afterPageChange(b, m_.page);
+    afterPageChange(b);
 }
 
 void Driver::menuCommand() {
@@ -1174,12 +923,13 @@ void Driver::menuCommand() {
     const Before b = snapshot();
     const QString path = m_.path;
     guarded("a menu command", [&] { w_.pic.mouseDown(kRightButton, 0, x, y); });
+    m_.apply(step::PressAt{false, false, x, y});
     EXPECT(w_.menu.shown == b.menuShown + 1, QStringLiteral("the menu did not open"));
     w_.dialogs.dropSteps(ScriptedDialogs::Kind::Input);
     w_.dialogs.dropSteps(ScriptedDialogs::Kind::Save);
     if (index == 2) {
         m_.apply(step::Jump{bl::test::readJumpOffset(answer)});
-        afterPageChange(b, m_.page);
+        afterPageChange(b);
         return;
     }
     if (index == 0) {
@@ -1298,7 +1048,6 @@ void Driver::run() {
 
     for (int step = 0; step < 300 && in_.remaining_bytes() > 0; ++step) {
         const Before b = snapshot();
-        openedCaret_ = 0;
         switch (in_.ConsumeIntegralInRange(0, 16)) {
         case 0:
         case 1:

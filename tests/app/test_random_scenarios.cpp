@@ -212,7 +212,9 @@ public:
 
 private:
     static Editor editor(const QLineEdit* w, const bl::TextBox& box) {
-        return Editor{w->isVisible(), box.left(), box.top(), w->text(), w->cursorPosition()};
+        return Editor{w->isVisible(),      box.left(),
+                      box.top(),           w->text(),
+                      w->cursorPosition(), static_cast<int>(w->selectedText().size())};
     }
 
     FormFixture& f_;

@@ -45,6 +45,41 @@ bool isHexDigit(QChar c) {
     return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
 }
 
+void EditorBox::select(int start, int length) {
+    const int size = static_cast<int>(text.size());
+    anchor = std::clamp(start, 0, size);
+    caret = std::clamp(start + length, 0, size);
+}
+
+void EditorBox::navigate(Nav key, bool extend) {
+    const int size = static_cast<int>(text.size());
+    int to = caret;
+    switch (key) {
+    case Nav::Left:
+        to = !extend && selLength() > 0 ? selStart() : std::max(caret - 1, 0);
+        break;
+    case Nav::Right:
+        to = !extend && selLength() > 0 ? selEnd() : std::min(caret + 1, size);
+        break;
+    case Nav::Home:
+        to = 0;
+        break;
+    case Nav::End:
+        to = size;
+        break;
+    }
+    caret = to;
+    if (!extend) {
+        anchor = to;
+    }
+}
+
+void EditorBox::replaceSelection(const QString& with) {
+    const int start = selStart();
+    text.replace(start, selLength(), with);
+    placeCaret(start + static_cast<int>(with.size()));
+}
+
 void EditorModel::load(const QString& file) {
     path = file;
     bytes = disk.at(file);
@@ -126,21 +161,22 @@ void EditorModel::editByte(int offset) {
         return;
     }
     const int d = offset - top();
-    hex = EditorBox{true, d / 16, d % 16, hexText(byte(offset)), 0};
+    hex = EditorBox{true, d / 16, d % 16, hexText(byte(offset))};
     focus = Focus::Hex;
 }
 
-void EditorModel::editChar(int row, int col) {
-    const int offset = top() + 16 * row + col;
-    if (offset >= length()) {
+void EditorModel::editChar(qint64 row, qint64 col) {
+    const qint64 at = top() + 16 * row + col;
+    if (at < 0 || at >= length()) {
         return;
     }
+    const int offset = static_cast<int>(at);
     selectByte(offset, true);
-    chr = EditorBox{true, row, col, displayText(byte(offset)), 0};
+    chr = EditorBox{true, static_cast<int>(row), static_cast<int>(col), displayText(byte(offset))};
     focus = Focus::Chr;
 }
 
-void EditorModel::mouseDown(bool left, bool modifier, int column, int row, int col) {
+void EditorModel::mouseDown(bool left, bool modifier, int column, qint64 row, qint64 col) {
     if (path.isEmpty() || !left) {
         return; // no file: nothing; another button: the menu, which changes nothing
     }
@@ -150,15 +186,15 @@ void EditorModel::mouseDown(bool left, bool modifier, int column, int row, int c
     if (column < 0) {
         return;
     }
-    const int offset = top() + 16 * row + col;
+    const qint64 offset = top() + 16 * row + col;
     if (offset >= length()) {
         clearSelection(true);
         return;
     }
     if (column == 1) {
         editChar(row, col); // column 16 is the next row's first byte, edited from here
-    } else {
-        editByte(offset);
+    } else if (offset >= 0) {
+        editByte(static_cast<int>(offset)); // a row above the page: a byte before it
     }
 }
 
@@ -170,30 +206,22 @@ void EditorModel::setPage(int value) {
     drawPage();
 }
 
+// The key handler overwrites: it selects the character at the caret (the last one
+// when the caret is after it), which the key then replaces.
 void EditorModel::typeHex(QChar key) {
-    const int p = hex.caret > 1 ? 1 : hex.caret;
-    const QString digit = QString(key).toUpper();
-    if (p < hex.text.size()) {
-        hex.text.replace(p, 1, digit);
-    } else {
-        hex.text.insert(p, digit);
-    }
-    hex.caret = p + 1;
+    hex.select(std::min(hex.selEnd(), 1), 1);
+    hex.replaceSelection(QString(key).toUpper());
     if (hex.caret == 2) {
         commitHex();
     }
 }
 
 void EditorModel::typeChar(QChar key) {
-    const int p = chr.caret > 1 ? 1 : chr.caret;
-    if (p < chr.text.size()) {
-        chr.text.replace(p, 1, QString(key));
-    } else if (chr.text.size() < 1) {
-        chr.text.insert(p, QString(key));
-    } else {
+    chr.select(std::min(chr.selEnd(), 1), 1);
+    if (chr.selLength() == 0 && !chr.text.isEmpty()) {
         return; // a full box refuses the key
     }
-    chr.caret = p + 1;
+    chr.replaceSelection(QString(key));
     if (chr.caret == 1) {
         commitChar();
     }
@@ -202,35 +230,62 @@ void EditorModel::typeChar(QChar key) {
 void EditorModel::backspace(EditorBox& editor) {
     if (&editor == &chr) {
         // The character editor selects the character at the caret first.
-        const int p = chr.caret > 1 ? 1 : chr.caret;
-        if (p < chr.text.size()) {
-            chr.text.remove(p, 1);
-            chr.caret = p;
+        chr.select(std::min(chr.selEnd(), 1), 1);
+    }
+    // The selection goes, or the character before the caret.
+    if (editor.selLength() == 0) {
+        if (editor.caret == 0) {
             return;
         }
+        editor.anchor = editor.caret - 1;
     }
-    if (editor.caret > 0) {
-        editor.text.remove(editor.caret - 1, 1);
-        --editor.caret;
-    }
+    editor.replaceSelection(QString());
 }
 
-void EditorModel::pasteHex(const QString& text) {
-    const QString before = hex.text;
-    hex.text = text.left(2);
-    hex.caret = static_cast<int>(hex.text.size());
-    if (hex.text == before && hex.caret != 2) {
+void EditorModel::keyCode(int code, bool withCtrl) {
+    EditorBox* editor = focusedEditor();
+    if (!editor) {
         return;
     }
-    if (hex.caret == 2) {
-        commitHex();
+    if (code == 8 && !withCtrl) {
+        backspace(*editor);
+        return;
+    }
+    // The hex editor takes hex digits only. Control codes type nothing into a one-line
+    // box, nor does a key with Ctrl, but the key handler has seen them.
+    const QChar key(static_cast<char16_t>(code));
+    const bool digit = isHexDigit(key);
+    if (editor == &hex && !digit) {
+        return;
+    }
+    if (withCtrl || code < 32 || code == 127) {
+        editor->select(std::min(editor->selEnd(), 1), 1);
+        return;
+    }
+    if (editor == &hex) {
+        typeHex(key);
+    } else {
+        typeChar(key);
     }
 }
 
-void EditorModel::pasteChar(const QString& text) {
-    chr.text = text.left(1);
-    chr.caret = static_cast<int>(chr.text.size());
-    if (chr.caret == 1) {
+void EditorModel::paste(EditorBox& editor, const QString& text, bool overAll) {
+    if (overAll) {
+        editor.select(0, static_cast<int>(editor.text.size()));
+    }
+    const int full = &editor == &hex ? 2 : 1;
+    const int room = full - static_cast<int>(editor.text.size()) + editor.selLength();
+    const QString fits = text.left(std::max(room, 0));
+    if (fits.isEmpty() && editor.selLength() == 0) {
+        return;
+    }
+    editor.replaceSelection(fits);
+    if (editor.caret != full) {
+        return;
+    }
+    if (&editor == &hex) {
+        commitHex();
+    } else {
         commitChar();
     }
 }
@@ -247,7 +302,7 @@ void EditorModel::commitHex() {
     const std::optional<unsigned char> value = entryByte(hex.text, true);
     if (!value) {
         hex.text = hexText(byte(covered));
-        hex.caret = 0;
+        hex.placeCaret(0);
         return;
     }
     const int s = selected = covered; // the byte under the editor
@@ -265,11 +320,11 @@ void EditorModel::commitHex() {
 }
 
 void EditorModel::commitChar() {
-    const int covered = top() + 16 * chr.row + chr.col;
+    const int covered = top() + 16 * chr.row + chr.col; // on the page or next to it
     const std::optional<unsigned char> code = entryByte(chr.text, false);
     if (!code) {
         chr.text = displayText(byte(covered));
-        chr.caret = 0;
+        chr.placeCaret(0);
         return;
     }
     const int s = selected = covered; // the byte under the editor
@@ -277,7 +332,7 @@ void EditorModel::commitChar() {
         return;
     }
     store(s, *code, true);
-    if (chr.row < 32 && chr.col < 16) {
+    if (chr.row >= 0 && chr.row < 32 && chr.col < 16) {
         charYellow.insert(covered);
     }
     hexYellow.insert(s);
@@ -386,7 +441,7 @@ void EditorModel::goToByte(int offset, bool charColumn, int caret) {
     mouseDown(true, false, charColumn ? 1 : 0, d / 16, d % 16);
     EditorBox& editor = charColumn ? chr : hex;
     if (editor.visible) {
-        editor.caret = caret;
+        editor.placeCaret(caret);
     }
 }
 
@@ -416,7 +471,11 @@ void EditorModel::arrowKey(step::Arrow arrow) {
     // The byte under the editor; a character editor right of the column or below the
     // rows covers the next row's byte or one of the next page.
     const int at = top() + 16 * editor.row + editor.col;
-    const int caret = editor.caret;
+    const int caret = editor.selEnd();
+    // In the hex editor Left and Right go to another byte only from before the first
+    // digit or after it, with nothing selected; otherwise they are the box's own.
+    const bool digitMove =
+        editor.selLength() == 0 && (arrow == step::Arrow::Left ? caret == 0 : caret >= 1);
     switch (arrow) {
     case step::Arrow::Up:
         goToByte(at - 16, charSide, caret);
@@ -427,19 +486,19 @@ void EditorModel::arrowKey(step::Arrow arrow) {
     case step::Arrow::Left:
         if (charSide) {
             goToByte(at - 1, true, 0);
-        } else if (caret == 0) {
+        } else if (digitMove) {
             goToByte(at - 1, false, 1);
         } else {
-            editor.caret = caret - 1;
+            editor.navigate(EditorBox::Nav::Left, false);
         }
         break;
     case step::Arrow::Right:
         if (charSide) {
             goToByte(at + 1, true, 0);
-        } else if (caret >= 1) {
+        } else if (digitMove) {
             goToByte(at + 1, false, 0);
         } else {
-            editor.caret = std::min(1, static_cast<int>(editor.text.size())); // within the text
+            editor.navigate(EditorBox::Nav::Right, false);
         }
         break;
     }
@@ -503,30 +562,37 @@ void EditorModel::apply(const Step& s) {
         Each{
             [&](const step::Load& l) { load(l.path); },
             [&](const step::Press& p) { mouseDown(p.left, p.modifier, p.column, p.row, p.col); },
+            [&](const step::PressAt& p) {
+                const layout::PressCell cell = layout::pressCell(p.x, p.y);
+                mouseDown(p.left, p.modifier, cell.column, cell.row, cell.col);
+            },
             [&](const step::FocusEditor& f) {
                 EditorBox& editor = f.hex ? hex : chr;
-                editor.caret = f.end ? static_cast<int>(editor.text.size()) : 0;
+                editor.placeCaret(f.end ? static_cast<int>(editor.text.size()) : 0);
                 focus = f.hex ? Focus::Hex : Focus::Chr;
             },
-            [&](const step::Type& t) {
-                EditorBox* editor = focusedEditor();
-                if (editor == &hex && isHexDigit(t.key)) {
-                    typeHex(t.key);
-                } else if (editor == &chr) {
-                    typeChar(t.key);
+            [&](const step::SelectText& t) {
+                EditorBox& editor = t.hex ? hex : chr;
+                if (editor.visible) {
+                    editor.select(t.start, t.length);
+                    focus = t.hex ? Focus::Hex : Focus::Chr;
                 }
             },
+            [&](const step::KeyCode& k) { keyCode(k.code, k.withCtrl); },
+            [&](const step::CaretKey& k) {
+                if (EditorBox* editor = focusedEditor()) {
+                    editor->navigate(k.key, k.extend);
+                }
+            },
+            [&](const step::Type& t) { keyCode(t.key.unicode(), false); },
             [&](const step::Backspace&) {
                 if (EditorBox* editor = focusedEditor()) {
                     backspace(*editor);
                 }
             },
             [&](const step::Paste& p) {
-                EditorBox* editor = focusedEditor();
-                if (editor == &hex) {
-                    pasteHex(p.text);
-                } else if (editor == &chr) {
-                    pasteChar(p.text);
+                if (EditorBox* editor = focusedEditor()) {
+                    paste(*editor, p.text, p.overAll);
                 }
             },
             [&](const step::PageKey& k) {
@@ -547,11 +613,6 @@ void EditorModel::apply(const Step& s) {
             [&](const step::ScrollTo& t) { setPage(std::clamp(t.page, 0, maxPage)); },
             [&](const step::ScrollBy& b) { pageKey(b.down); },
             [&](const step::UndoRedo& u) { undoRedo(u.back); },
-            [&](const step::Entry& e) {
-                if (const std::optional<unsigned char> v = entryByte(e.text, !e.charColumn)) {
-                    store(e.offset, *v, e.charColumn);
-                }
-            },
             [&](const step::FindBox& f) { findBox(f.typed, f.forward); },
             [&](const step::FindAgain& f) { search(f.forward); },
             [&](const step::EditorKey& k) { editorKey(k.charColumn, k.onlyWithNoEditor); },
@@ -569,7 +630,6 @@ void EditorModel::apply(const Step& s) {
 }
 
 void EditorModel::findBox(const QString& typed, bool forward) {
-    foundAt = -1;
     if (!typed.isEmpty()) {
         findText = typed;
     }
@@ -584,7 +644,6 @@ void EditorModel::findBox(const QString& typed, bool forward) {
 void EditorModel::search(bool forward) {
     const int from = selectedOnPage();
     const FoundAt hit = find(findQuery.bytes, forward);
-    foundAt = hit.offset;
     if (hit.offset < 0) {
         messages << QStringLiteral("Not found: ") + findText.trimmed();
         return;
@@ -615,12 +674,18 @@ QString EditorModel::check(const ModelWorld& w, const CheckScope& scope) const {
         return QStringLiteral("LoadedFile %1, expected %2").arg(w.loadedFile(), path);
     }
     if (scope.messages) {
-        const QStringList shown = w.messages();
-        if (shown.size() != messages.size() ||
-            !std::equal(shown.begin(), shown.end(), messages.begin(),
+        QStringList shown = w.messages();
+        QStringList due = messages;
+        if (!scope.onlyMessage.isEmpty()) {
+            const auto other = [&](const QString& m) { return m != scope.onlyMessage; };
+            shown.removeIf(other);
+            due.removeIf(other);
+        }
+        if (shown.size() != due.size() ||
+            !std::equal(shown.begin(), shown.end(), due.begin(),
                         [](const QString& a, const QString& b) { return messageMatches(b, a); })) {
             return QStringLiteral("messages [%1], expected [%2]")
-                .arg(shown.join(QStringLiteral(" | ")), messages.join(QStringLiteral(" | ")));
+                .arg(shown.join(QStringLiteral(" | ")), due.join(QStringLiteral(" | ")));
         }
     }
     if (scope.disk) {
@@ -711,23 +776,34 @@ QString EditorModel::check(const ModelWorld& w, const CheckScope& scope) const {
         if (e.visible != m.visible) {
             return true;
         }
-        return m.visible && (e.left != left || e.top != layout::editorTop(m.row) ||
-                             e.text != m.text || e.caret != m.caret);
+        return m.visible &&
+               (e.left != left || e.top != layout::editorTop(m.row) || e.text != m.text ||
+                e.caret != m.selEnd() || e.selected != m.selLength());
     };
     const auto describe = [](const char* name, const ModelWorld::Editor& e) {
-        return QStringLiteral("%1 editor visible %2 text \"%3\" caret %4 at %5,%6")
+        return QStringLiteral("%1 editor visible %2 text \"%3\" caret %4 (%5 selected) at %6,%7")
             .arg(QLatin1String(name))
             .arg(e.visible)
             .arg(e.text)
             .arg(e.caret)
+            .arg(e.selected)
             .arg(e.left)
             .arg(e.top);
     };
+    const auto expected = [](const EditorBox& m, int left) {
+        return QStringLiteral(", expected visible %1 text \"%2\" caret %3 (%4 selected) at %5,%6")
+            .arg(m.visible)
+            .arg(m.text)
+            .arg(m.selEnd())
+            .arg(m.selLength())
+            .arg(left)
+            .arg(layout::editorTop(m.row));
+    };
     if (const ModelWorld::Editor e = w.hexEditor(); differs(e, hex, layout::hexLeft(hex.col))) {
-        return describe("hex", e);
+        return describe("hex", e) + expected(hex, layout::hexLeft(hex.col));
     }
     if (const ModelWorld::Editor e = w.charEditor(); differs(e, chr, layout::charLeft(chr.col))) {
-        return describe("character", e);
+        return describe("character", e) + expected(chr, layout::charLeft(chr.col));
     }
     // Every yellow cell of the model, and the sample of the others.
     std::set<int> cells(hexYellow.begin(), hexYellow.end());

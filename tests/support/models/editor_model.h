@@ -16,7 +16,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <variant>
 #include <vector>
@@ -27,11 +29,29 @@ namespace bl::test {
 struct EditorBox {
     bool visible = false;
     // The cell it covers on the page shown: row 0-31 and column 0-15, except that the
-    // character editor can stand on row 32 or column 16, past the page's cells.
+    // character editor can stand above or below the rows or right of the column, past
+    // the page's cells, where a press put it.
     int row = 0;
     int col = 0;
     QString text;
+    // The caret, and the other end of the selection (the caret itself when nothing is
+    // selected).
     int caret = 0;
+    int anchor = 0;
+
+    int selStart() const { return std::min(caret, anchor); }
+    int selEnd() const { return std::max(caret, anchor); }
+    int selLength() const { return selEnd() - selStart(); }
+    void placeCaret(int at) { caret = anchor = at; }
+    // A selection from start over length characters (back from start when negative),
+    // kept within the text, the caret at its far end.
+    void select(int start, int length);
+    // The one-line box's own caret keys: Left and Right step (or leave a selection at
+    // its end), Home and End go to the ends; with Shift the selection stretches.
+    enum class Nav { Left, Right, Home, End };
+    void navigate(Nav key, bool extend);
+    // What is typed or pasted goes over the selection: the caret after it.
+    void replaceSelection(const QString& with);
 };
 
 // Where the keys go. An editor that is hidden while it has the focus hands it to the
@@ -57,14 +77,42 @@ struct FocusEditor {
     bool hex = true;
     bool end = false;
 };
+// A press at a point of the surface, as the mouse gives it: any point, off the dump
+// too (the model finds the cell by its own arithmetic).
+struct PressAt {
+    bool left = true;
+    bool modifier = false;
+    double x = 0;
+    double y = 0;
+};
+// A click into an open editor that selects from start over length characters.
+struct SelectText {
+    bool hex = true;
+    int start = 0;
+    int length = 0;
+};
 // A character typed into the editor that has the focus.
 struct Type {
     QChar key;
 };
+// A character code as the keyboard gives it to the editor that has the focus (8 is
+// Backspace, other control codes type nothing); withCtrl: Ctrl held, so the editor's
+// key handler sees it but nothing goes in.
+struct KeyCode {
+    int code = 0;
+    bool withCtrl = false;
+};
 struct Backspace {};
-// Text pasted over all of the focused editor's text.
+// Text pasted over all of the focused editor's text, or over its selection only (cut
+// to what fits).
 struct Paste {
     QString text;
+    bool overAll = true;
+};
+// The focused editor's own caret keys.
+struct CaretKey {
+    EditorBox::Nav key = EditorBox::Nav::Left;
+    bool extend = false;
 };
 // Page Up or Page Down where the focus is: the hex editor turns the page.
 struct PageKey {
@@ -84,13 +132,6 @@ struct ScrollBy {
 };
 struct UndoRedo {
     bool back = true;
-};
-// An entry completed in an editor over a byte, for a driver that follows the editors
-// itself: stored when it reads as a byte (two hex digits, or a character with a byte).
-struct Entry {
-    int offset = 0;
-    QString text;
-    bool charColumn = false;
 };
 // The Find box came and was confirmed with what is typed (nothing typed keeps the
 // entry it starts with, the query confirmed last); forward for Ctrl+F and F3.
@@ -131,11 +172,12 @@ struct Message {
 };
 } // namespace step
 
-using Step = std::variant<step::Load, step::Press, step::FocusEditor, step::Type, step::Backspace,
-                          step::Paste, step::PageKey, step::BarKey, step::ScrollTo, step::ScrollBy,
-                          step::UndoRedo, step::Entry, step::FindBox, step::FindAgain,
-                          step::EditorKey, step::FileEndKey, step::ArrowKey, step::Jump,
-                          step::Saved, step::KeyList, step::Message>;
+using Step =
+    std::variant<step::Load, step::Press, step::PressAt, step::FocusEditor, step::SelectText,
+                 step::Type, step::KeyCode, step::Backspace, step::Paste, step::CaretKey,
+                 step::PageKey, step::BarKey, step::ScrollTo, step::ScrollBy, step::UndoRedo,
+                 step::FindBox, step::FindAgain, step::EditorKey, step::FileEndKey, step::ArrowKey,
+                 step::Jump, step::Saved, step::KeyList, step::Message>;
 
 // What check() reads of the world the form runs in.
 class ModelWorld {
@@ -145,7 +187,8 @@ public:
         double left = 0;
         double top = 0;
         QString text;
-        int caret = 0;
+        int caret = 0;    // the selection's end
+        int selected = 0; // characters selected
     };
     virtual ~ModelWorld() = default;
     virtual QString loadedFile() const = 0;
@@ -177,7 +220,9 @@ public:
 struct CheckScope {
     bool screen = true;   // the selection, the editors, the focus and the yellow cells
     bool messages = true; // the message boxes
-    bool disk = false;    // every file of the model's disk
+    // With text set, only the message boxes that show it are compared.
+    QString onlyMessage;
+    bool disk = false; // every file of the model's disk
     // Bytes compared: all of them, or those of the pages next to the one shown.
     bool allBytes = true;
     // Besides the yellow cells, these offsets of the page shown are looked at.
@@ -206,9 +251,7 @@ struct EditorModel {
     // Find: the query confirmed last, as typed and as read.
     QString findText;
     ReadQuery findQuery = readQuery(QString());
-    // What the last step found or gave back: the match of the last search and the byte
-    // of the last undo or redo, -1 for none.
-    int foundAt = -1;
+    // The byte the last undo or redo gave back, -1 for none.
     int steppedOffset = -1;
     // Outside
     std::map<QString, QByteArray> disk;
@@ -267,14 +310,15 @@ private:
     void selectByte(int offset, bool selected);
     void clearSelection(bool forget);
     void editByte(int offset);
-    void editChar(int row, int col);
-    void mouseDown(bool left, bool modifier, int column, int row, int col);
+    void editChar(qint64 row, qint64 col);
+    void mouseDown(bool left, bool modifier, int column, qint64 row, qint64 col);
+    // A key code into the focused editor, through its key handler.
+    void keyCode(int code, bool withCtrl);
+    void paste(EditorBox& editor, const QString& text, bool overAll);
     void setPage(int value);
     void typeHex(QChar key);
     void typeChar(QChar key);
     void backspace(EditorBox& editor);
-    void pasteHex(const QString& text);
-    void pasteChar(const QString& text);
     void commitHex();
     void commitChar();
     // Page Up/Down in the hex editor, and the scroll bar's own keys that turn one page.

@@ -4,10 +4,10 @@
 // sees and never taken from the program: pages of 512 bytes in 32 rows of 16, a font
 // cell of 6 x 9 points, the offset text from x = 0, hex cells every 18 points from
 // x = 54, character cells every 6 points from x = 360, each editor one point below
-// its row's top.
+// its row's top; a press is made whole and snapped down onto that grid.
+#include <climits>
 #include <cmath>
 #include <cstdint>
-#include <optional>
 
 namespace bl::test::layout {
 
@@ -47,39 +47,55 @@ inline std::int32_t lastPage(std::int64_t length) {
     return static_cast<std::int32_t>((length + kPageBytes - 1) / kPageBytes) - 1;
 }
 
-// A whole number held in a double, or nothing.
-inline std::optional<std::int64_t> whole(double v) {
-    if (!std::isfinite(v) || v != std::floor(v) || std::fabs(v) > 1e15) {
-        return std::nullopt;
+// A number from the mouse made whole as the form makes it: to the nearest whole number,
+// a half to the even one, held to the range of a 16-bit (x) or 32-bit (y) number.
+inline std::int64_t nearestEven(double v, std::int64_t lowest, std::int64_t highest) {
+    if (!(v > static_cast<double>(lowest))) {
+        return lowest;
     }
-    return static_cast<std::int64_t>(v);
+    if (!(v < static_cast<double>(highest))) {
+        return highest;
+    }
+    const double below = std::floor(v);
+    const double rest = v - below;
+    auto n = static_cast<std::int64_t>(below);
+    if (rest > 0.5 || (rest == 0.5 && n % 2 != 0)) {
+        ++n;
+    }
+    return n;
 }
 
-// A cell of the page shown, by row and column; the character editor can stand on
-// row 32 and beyond or on column 16 and beyond, past the page's cells.
-struct Cell {
+// n brought down to a multiple of step, as the dump snaps; a value under step that is
+// no multiple (a negative one too) gives 0.
+inline std::int64_t downToMultiple(std::int64_t n, std::int64_t step) {
+    if (n % step == 0) {
+        return n;
+    }
+    return n < step ? 0 : n - n % step;
+}
+
+// Where a press lands: the column it picks (0 hex, 1 character, -1 neither) and the
+// cell it snaps to, which lies off the page's 32 x 16 for a press above or below the
+// rows or right of the character column (column 16 on is the next row's bytes).
+struct PressCell {
+    int column = -1;
     std::int64_t row = 0;
     std::int64_t col = 0;
-    bool operator==(const Cell&) const = default;
 };
-
-// The cell an editor at (left, top) stands on, or nothing when it is off the grid.
-inline std::optional<Cell> hexCellAt(double left, double top) {
-    const auto l = whole(left);
-    const auto t = whole(top);
-    if (!l || !t || (*l - kHexLeft) % kHexPitch != 0 || (*t - 1) % kRowHeight != 0) {
-        return std::nullopt;
+inline PressCell pressCell(double x, double y) {
+    const std::int64_t cellTop = downToMultiple(nearestEven(y, INT32_MIN, INT32_MAX), kRowHeight);
+    const std::int64_t i = nearestEven(x, INT16_MIN, INT16_MAX);
+    PressCell p;
+    p.row = cellTop / kRowHeight;
+    // The hex column takes x up to 340; the rest of cell 15's space and the gap none.
+    if (i >= kHexLeft && i <= hexLeft(15) + kHexPitch - 2) {
+        p.column = 0;
+        p.col = (downToMultiple(i, kHexPitch) - kHexLeft) / kHexPitch;
+    } else if (i >= kCharLeft) {
+        p.column = 1;
+        p.col = (downToMultiple(i, kCharPitch) - kCharLeft) / kCharPitch;
     }
-    return Cell{(*t - 1) / kRowHeight, (*l - kHexLeft) / kHexPitch};
-}
-inline std::optional<Cell> charCellAt(double left, double top) {
-    const auto l = whole(left);
-    const auto t = whole(top);
-    if (!l || !t || *l < kCharLeft || (*l - kCharLeft) % kCharPitch != 0 ||
-        (*t - 1) % kRowHeight != 0) {
-        return std::nullopt;
-    }
-    return Cell{(*t - 1) / kRowHeight, (*l - kCharLeft) / kCharPitch};
+    return p;
 }
 
 } // namespace bl::test::layout
