@@ -53,7 +53,7 @@ struct DiskCheck {
         CannotLook,  // the system did not say (a folder that may not be searched, say)
     };
     Kind kind = Kind::Gone;
-    FileState now;  // Same, Changed: what is there (the hash only when the identity is kept)
+    FileState now;  // Same, Changed: what is there (its hash unknown when it cannot be read)
     QString detail; // LinkChanged: where the link leads; CannotLook: why
 };
 

@@ -569,6 +569,17 @@ void TestDiskGuard::asksOnceForEachChange() {
     f.window.activate();
     QCOMPARE(f.messages(), (QStringList{kReload, kReload, kChanged}));
     QVERIFY(f.files.writes.empty());
+
+    // Replaced and declined, then rewritten keeping the size and the time: the bytes
+    // tell the new state from the one declined, so it is asked about once more.
+    f.files.otherReplaces(kPath, FileBytes(1500, 0x24));
+    f.dialogs.answerMessages({kAnswerNo});
+    f.window.activate();
+    f.files.otherRewritesKeepingTime(kPath, FileBytes(1500, 0x25));
+    f.dialogs.answerMessages({kAnswerNo});
+    f.window.activate();
+    f.window.activate();
+    QCOMPARE(f.messages(), (QStringList{kReload, kReload, kChanged, kReload, kReload}));
 }
 
 // A box taking the focus and handing it back activates the window again while the form

@@ -509,6 +509,8 @@ private slots:
     void ownership();
     void identity_data();
     void identity();
+    void aLookHashesAnotherFileToo_data();
+    void aLookHashesAnotherFileToo();
     void guardedSave_data();
     void guardedSave();
     void kinds_data();
@@ -945,6 +947,35 @@ void TestFilesContract::identity() {
         QCOMPARE(second.now.identity.inode == first.now.identity.inode, inode == "kept");
         QCOMPARE(second.now.identity.device, first.now.identity.device);
     }
+}
+
+void TestFilesContract::aLookHashesAnotherFileToo_data() {
+    QTest::addColumn<QString>("subject");
+    QTest::newRow("real") << "real";
+    QTest::newRow("fake") << "fake";
+}
+
+// What a look finds carries the hash of its bytes even when it is another file than the
+// one kept (a rename over it): kept in turn, that state tells a later rewrite that keeps
+// the size and the time.
+void TestFilesContract::aLookHashesAnotherFileToo() {
+    QFETCH(QString, subject);
+    std::unique_ptr<Subject> s = subjectFor(subject);
+    QVERIFY(isRealReady(*s));
+    const QByteArray name = "replaced.bin";
+    QVERIFY(s->make(QStringLiteral("file"), name));
+    const QString path = s->pathOf(name);
+    const FileState first = s->check(path, FileState{}).now;
+
+    const FileBytes theirs = savePattern(3000, 5);
+    QVERIFY(s->other(QStringLiteral("rename over"), name, theirs));
+    const DiskCheck replaced = s->check(path, first);
+    QCOMPARE(replaced.kind, DiskCheck::Kind::Changed);
+    QCOMPARE(replaced.now.hash, std::optional<std::uint64_t>(contentHash(theirs)));
+    QCOMPARE(s->check(path, replaced.now).kind, DiskCheck::Kind::Same);
+
+    QVERIFY(s->other(QStringLiteral("keeping time"), name, savePattern(3000, 6)));
+    QCOMPARE(s->check(path, replaced.now).kind, DiskCheck::Kind::Changed);
 }
 
 void TestFilesContract::guardedSave_data() {

@@ -388,21 +388,15 @@ DiskCheck QtFiles::check(const QString& path, const FileState& kept) {
         c.now.linkTarget = target;
     }
     c.now.identity = identityOf(st);
-    if (c.now.identity != kept.identity) {
-        c.kind = DiskCheck::Kind::Changed;
-        return c;
+    // The bytes' hash, also of another file: a state kept from this look must tell a later
+    // rewrite that keeps the size and the time. When they cannot be read now, the identity
+    // is all there is to go by.
+    if (S_ISREG(st.st_mode)) {
+        c.now.hash = hashOfOpened(fd, st);
     }
-    c.kind = DiskCheck::Kind::Same;
-    // The same identity: the bytes tell a rewrite that kept the size and the time. When
-    // they cannot be read now, the identity is all there is to go by.
-    if (kept.hash && S_ISREG(st.st_mode)) {
-        if (const std::optional<std::uint64_t> h = hashOfOpened(fd, st)) {
-            c.now.hash = h;
-            if (*h != *kept.hash) {
-                c.kind = DiskCheck::Kind::Changed;
-            }
-        }
-    }
+    const bool sameBytes = !kept.hash || !c.now.hash || *c.now.hash == *kept.hash;
+    c.kind = c.now.identity == kept.identity && sameBytes ? DiskCheck::Kind::Same
+                                                          : DiskCheck::Kind::Changed;
     return c;
 #else
     const QFileInfo info(path);

@@ -221,18 +221,13 @@ DiskCheck FakeFiles::check(const QString& path, const FileState& kept) {
         return c; // Gone
     }
     c.now.identity = *now;
-    if (*now != kept.identity) {
-        c.kind = DiskCheck::Kind::Changed;
-        return c;
-    }
-    c.kind = DiskCheck::Kind::Same;
+    // The bytes' hash, also of another file, as the real one: unknown when unreadable.
     const auto it = content.find(real);
-    if (kept.hash && it != content.end() && unreadable.count(real) == 0) {
+    if (it != content.end() && unreadable.count(real) == 0) {
         c.now.hash = contentHash(it->second);
-        if (*c.now.hash != *kept.hash) {
-            c.kind = DiskCheck::Kind::Changed;
-        }
     }
+    const bool sameBytes = !kept.hash || !c.now.hash || *c.now.hash == *kept.hash;
+    c.kind = *now == kept.identity && sameBytes ? DiskCheck::Kind::Same : DiskCheck::Kind::Changed;
     return c;
 }
 
