@@ -3,6 +3,7 @@
 // against the in-memory one that stands in for it in form tests and fuzzing: every
 // case runs on both, so the stand-in cannot drift from the real thing.
 #include "fake_controls.h"
+#include "qt_modifiers.h"
 #include "qt_paths.h"
 #include "qt_surface.h"
 
@@ -149,11 +150,7 @@ public:
         const int form = button == Qt::LeftButton    ? kLeftButton
                          : button == Qt::RightButton ? kRightButton
                                                      : kMiddleButton;
-        int shift = 0;
-        shift |= modifiers & Qt::ShiftModifier ? kShiftMask : 0;
-        shift |= modifiers & Qt::ControlModifier ? kCtrlMask : 0;
-        shift |= modifiers & Qt::AltModifier ? kAltMask : 0;
-        surface_.press(x, y, form, shift);
+        surface_.press(x, y, form, formShiftBits(modifiers));
     }
 
 private:

@@ -85,7 +85,7 @@ void FrmByteloom::Form_Load(const QString& commandLine) {
 bool FrmByteloom::mayLoad(const QString& path) {
     // A folder or a name that leads nowhere is passed over; a FIFO or a device goes to
     // loading, which says why it cannot be opened, as for any file that cannot.
-    return FileExists(path) || (!path.isEmpty() && services_.files.kindOf(path) == FileKind::Other);
+    return FileExists(path) || services_.files.kindOf(path) == FileKind::Other;
 }
 
 void FrmByteloom::printStartupText() {
